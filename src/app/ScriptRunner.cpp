@@ -1,0 +1,257 @@
+#include "app/ScriptRunner.h"
+
+#include <charconv>
+#include <sstream>
+
+#include "core/GameState.h"
+#include "level/LevelManager.h"
+#include "platform/Widgets.h"
+
+ScriptRunner::BoardCommands ScriptRunner::board;
+
+namespace {
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+template <class T>
+bool ParseNumber(const std::string& s, T& value) {
+    if constexpr (std::is_floating_point_v<T>) {
+        try {
+            size_t used = 0;
+            value = static_cast<T>(std::stod(s, &used));
+            return used == s.size();
+        } catch (...) {
+            return false;
+        }
+    } else {
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+        return ec == std::errc() && p == s.data() + s.size();
+    }
+}
+
+std::string Trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return {};
+    size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+}  // namespace
+
+ScriptRunner::ScriptRunner(std::ostream& o, std::ostream& e) : out(o), err(e) {}
+
+ScriptRunner::~ScriptRunner() = default;
+
+GameApp& ScriptRunner::Game() {
+    if (!game) game = std::make_unique<GameApp>(options);
+    return *game;
+}
+
+bool ScriptRunner::Fail(int line, const std::string& why, int code) {
+    err << source << ":" << line << ": " << why << "\n";
+    status = std::max(status, code);
+    return false;
+}
+
+int ScriptRunner::Run(std::istream& script, const std::string& sourceName) {
+    source = sourceName;
+    input = &script;
+    std::string line;
+    currentLine = 0;
+    while (std::getline(script, line)) {
+        ++currentLine;
+        if (!RunLine(line, currentLine)) return status ? status : 2;
+    }
+    return status;
+}
+
+bool ScriptRunner::WaitForState(double maxSeconds) {
+    pw::Engine& e = Game().engine();
+    return e.AdvanceUntil([] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; },
+                          maxSeconds);
+}
+
+bool ScriptRunner::RunLine(const std::string& rawLine, int n) {
+    std::string line = Trim(rawLine);
+    if (line.empty() || line[0] == '#') return true;
+    std::vector<std::string> w = Words(line);
+    const std::string& cmd = w[0];
+    auto need = [&](size_t count) {
+        if (w.size() == count + 1) return true;
+        Fail(n, "'" + cmd + "' takes " + std::to_string(count) + " value(s)");
+        return false;
+    };
+
+    if (cmd == "seed") {
+        uint64_t seed = 0;
+        if (!need(1) || !ParseNumber(w[1], seed)) return Fail(n, "seed takes a whole number");
+        options.engine.seed = seed;
+        if (game) game->engine().random().Seed(seed);
+        return true;
+    }
+    if (cmd == "data-dir") {
+        if (!need(1)) return false;
+        if (game) return Fail(n, "data-dir must come before the first level or scene");
+        options.engine.dataDir = w[1];
+        return true;
+    }
+    if (cmd == "level") {
+        if (!need(1)) return false;
+        int number = 0;
+        if (!ParseNumber(w[1], number)) {
+            std::string why;
+            if (!Game().UseLevelFile(w[1], number, why)) return Fail(n, why);
+        } else if (number < 1) {
+            return Fail(n, "level numbers start at 1");
+        }
+        Game().StartLevel(number);
+        if (!WaitForState(60)) {
+            std::string state = LevelManager::THIS ? ToString(LevelManager::THIS->gameStatus()) : "no level controller";
+            std::string loaded = LevelManager::THIS && !LevelManager::THIS->levelLoaded
+                                     ? " (the level did not load: " + LevelManager::THIS->lastLoad().reason + ")"
+                                     : "";
+            return Fail(n, "level " + w[1] + " did not reach Playing; state " + state + loaded);
+        }
+        return true;
+    }
+    if (cmd == "scene") {
+        if (!need(1)) return false;
+        if (w[1] != "main" && w[1] != "game") return Fail(n, "scene is main or game");
+        Game().engine().LoadScene(w[1]);
+        Game().engine().RunFrame();
+        return true;
+    }
+    if (cmd == "press") {
+        if (!need(1)) return false;
+        pw::GameObject* o = Game().engine().world().FindPath(w[1]);
+        if (!o) return Fail(n, "no object at " + w[1]);
+        auto* b = o->GetComponent<pw::Button>();
+        if (!b) return Fail(n, w[1] + " is not a button");
+        if (!o->activeInHierarchy()) return Fail(n, w[1] + " is not shown");
+        b->Click();
+        Game().engine().RunFrame();
+        return true;
+    }
+    if (cmd == "key") {
+        if (!need(1) || w[1] != "back") return Fail(n, "key takes: back");
+        Game().engine().input().ReleaseKey(pw::Key::Back);
+        Game().engine().RunFrame();
+        return true;
+    }
+    if (cmd == "wait") {
+        double seconds = 0;
+        if (!need(1) || !ParseNumber(w[1], seconds) || seconds < 0) return Fail(n, "wait takes seconds");
+        Game().engine().Advance(seconds);
+        return true;
+    }
+    if (cmd == "settle") {
+        if (!board.boardStill) return Fail(n, "settle needs a board");
+        Game().engine().AdvanceUntil(board.boardStill, 120);
+        return true;
+    }
+    if (cmd == "board") {
+        if (!board.setBoard) return Fail(n, "board needs a board");
+        if (!LevelManager::THIS) return Fail(n, "board needs a level");
+        std::vector<std::string> rows;
+        for (int r = 0; r < LevelManager::THIS->maxRows; ++r) {
+            std::string row;
+            if (!input || !std::getline(*input, row)) return Fail(n, "board: expected " + std::to_string(LevelManager::THIS->maxRows) + " rows");
+            ++currentLine;
+            rows.push_back(row);
+        }
+        std::string why;
+        if (!board.setBoard(rows, why)) return Fail(n, "board: " + why);
+        return true;
+    }
+    if (cmd == "swap") {
+        int col = 0, row = 0;
+        if (!need(3) || !ParseNumber(w[1], col) || !ParseNumber(w[2], row)) return Fail(n, "swap COL ROW DIR");
+        if (!board.swap) return Fail(n, "swap needs a board");
+        std::string why;
+        if (!board.swap(col, row, w[3], why)) return Fail(n, "swap: " + why);
+        return true;
+    }
+    if (cmd == "tap") {
+        int col = 0, row = 0;
+        if (!need(2) || !ParseNumber(w[1], col) || !ParseNumber(w[2], row)) return Fail(n, "tap COL ROW");
+        if (!board.tap) return Fail(n, "tap needs a board");
+        std::string why;
+        if (!board.tap(col, row, why)) return Fail(n, "tap: " + why);
+        return true;
+    }
+    if (cmd == "boost") {
+        if (!need(1)) return false;
+        if (!board.boost) return Fail(n, "boost needs the in-level boosts");
+        std::string why;
+        if (!board.boost(w[1], why)) return Fail(n, "boost: " + why);
+        return true;
+    }
+    if (cmd == "dump") {
+        out << Dump().dump() << "\n";
+        return true;
+    }
+    if (cmd == "expect") {
+        if (w.size() < 3) return Fail(n, "expect PATH VALUE");
+        std::string wanted = line.substr(line.find(w[1]) + w[1].size());
+        wanted = Trim(wanted);
+        nlohmann::json at = Dump();
+        std::istringstream path(w[1]);
+        for (std::string part; std::getline(path, part, '.');) {
+            if (at.is_object() && at.contains(part)) {
+                at = at[part];
+                continue;
+            }
+            size_t index = 0;
+            if (at.is_array() && ParseNumber(part, index) && index < at.size()) {
+                at = at[index];
+                continue;
+            }
+            return Fail(n, "expect: no value at " + w[1], 1);
+        }
+        bool same = false;
+        if (at.is_number()) {
+            double v = 0;
+            same = ParseNumber(wanted, v) && std::abs(at.get<double>() - v) < 1e-6;
+        } else if (at.is_string()) {
+            same = at.get<std::string>() == wanted;
+        } else if (at.is_boolean()) {
+            same = (wanted == "true") == at.get<bool>() && (wanted == "true" || wanted == "false");
+        } else {
+            same = at.dump() == wanted;
+        }
+        if (!same) return Fail(n, "expected " + w[1] + " to be " + wanted + ", it is " + (at.is_string() ? at.get<std::string>() : at.dump()), 1);
+        return true;
+    }
+    return Fail(n, "unknown command '" + cmd + "'");
+}
+
+nlohmann::json ScriptRunner::Dump() {
+    nlohmann::json d = nlohmann::json::object();
+    LevelManager* lm = LevelManager::THIS;
+    if (!lm) {
+        d["state"] = "none";
+        return d;
+    }
+    d["state"] = ToString(lm->gameStatus());
+    d["level"] = lm->currentLevel;
+    d["score"] = LevelManager::Score;
+    d["limit"] = lm->Limit;
+    d["limitType"] = lm->limitType == LIMIT::TIME ? "TIME" : "MOVES";
+    d["timeleft"] = lm->timeleft;
+    d["stars"] = lm->stars;
+    d["moveID"] = lm->moveID;
+    d["dragBlocked"] = lm->dragBlocked;
+    nlohmann::json goals = nlohmann::json::array();
+    for (const TargetObject& t : lm->targetObject)
+        goals.push_back({{"type", static_cast<int>(t.type)},
+                         {"icon", t.icon},
+                         {"color", t.color},
+                         {"targetCount", t.targetCount},
+                         {"countCollected", t.countCollected}});
+    d["goals"] = goals;
+    d["board"] = board.dumpBoard ? board.dumpBoard() : nlohmann::json::array();
+    return d;
+}

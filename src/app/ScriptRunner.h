@@ -1,0 +1,55 @@
+#pragma once
+// Runs the real game headless from a script of one command a line (see README). Each
+// command finishes before the next starts; errors name the line. It is the interface for
+// tests, bots, level designers and benchmarks.
+
+#include <functional>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameApp.h"
+
+class ScriptRunner {
+public:
+    ScriptRunner(std::ostream& out, std::ostream& err);
+    ~ScriptRunner();
+
+    // 0 when every command ran and every expectation held; 1 on a failed expectation;
+    // 2 on a malformed command or a game that could not do what was asked.
+    int Run(std::istream& script, const std::string& sourceName);
+    // One command; false after reporting a problem (exit code in `status`).
+    bool RunLine(const std::string& line, int lineNumber);
+
+    // The dump as a JSON object (state, score, limit, stars, moveID, goals, board).
+    nlohmann::json Dump();
+    GameApp* app() { return game.get(); }
+    int status = 0;
+
+    // The board commands and the board part of the dump, filled in by the board engine.
+    struct BoardCommands {
+        std::function<bool(const std::vector<std::string>& rows, std::string& why)> setBoard;
+        std::function<bool(int col, int row, const std::string& dir, std::string& why)> swap;
+        std::function<bool(int col, int row, std::string& why)> tap;
+        std::function<bool(const std::string& boost, std::string& why)> boost;
+        std::function<bool()> boardStill;
+        std::function<nlohmann::json()> dumpBoard;
+    };
+    static BoardCommands board;
+
+private:
+    GameApp& Game();
+    bool Fail(int line, const std::string& why, int code = 2);
+    bool WaitForState(double maxSeconds);
+
+    std::ostream& out;
+    std::ostream& err;
+    std::unique_ptr<GameApp> game;
+    GameOptions options;
+    std::string source;
+    std::istream* input = nullptr;
+    int currentLine = 0;
+};

@@ -1,0 +1,95 @@
+// puzzlewick: the game in a window, a headless run, the script runner and the benchmark.
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/GameApp.h"
+#include "app/ScriptRunner.h"
+#include "core/GameState.h"
+#include "level/LevelManager.h"
+#include "platform/Log.h"
+#include "platform/SystemServices.h"
+
+namespace {
+
+int RunScript(const CommandLine& cl) {
+    ScriptRunner runner(std::cout, std::cerr);
+    if (cl.scriptFile == "-") return runner.Run(std::cin, "stdin");
+    std::ifstream in(cl.scriptFile);
+    if (!in) {
+        std::cerr << "puzzlewick: cannot read script " << cl.scriptFile << "\n";
+        return 2;
+    }
+    return runner.Run(in, cl.scriptFile);
+}
+
+int RunGame(const CommandLine& cl) {
+    GameOptions options = cl.game;
+    GameApp app(options);
+    int level = app.ChosenLevel();
+    if (!cl.game.levelFile.empty()) {
+        std::string why;
+        if (!app.UseLevelFile(cl.game.levelFile, level, why)) {
+            std::cerr << "puzzlewick: " << why << "\n";
+            return 2;
+        }
+    }
+    pw::Engine& engine = app.engine();
+    if (!cl.game.engine.headless) {
+        std::string why;
+        if (!app.OpenDevices(why)) {
+            std::cerr << "puzzlewick: no window can be opened here (" << why << ").\n"
+                      << "Running a headless demo of level " << level << " instead; use --headless to skip this message.\n";
+            // The demo is a shortened level: enough to see it load, play and close.
+        }
+    }
+    app.StartLevel(level);
+
+    uint64_t frames = 0;
+    const bool demo = engine.headless() && cl.frames == 0;
+    while (!engine.quitting()) {
+        engine.RunFrame();
+        ++frames;
+        if (cl.frames > 0 && frames >= cl.frames) break;
+        if (demo) {
+            LevelManager* lm = LevelManager::THIS;
+            if (!lm || !lm->levelLoaded || lm->gameStatus() == GameState::Win || frames > 60 * 180) break;
+        }
+    }
+    LevelManager* lm = LevelManager::THIS;
+    if (engine.headless()) {
+        if (!lm) {
+            std::cerr << "puzzlewick: the level scene did not start\n";
+            return 1;
+        }
+        if (!lm->levelLoaded) {
+            std::cerr << "puzzlewick: level " << level << " did not load: " << lm->lastLoad().reason << "\n";
+            return 1;
+        }
+        std::printf("level %d: state %s, score %d, stars %d, %llu frames\n", lm->currentLevel, ToString(lm->gameStatus()),
+                    LevelManager::Score, lm->stars, static_cast<unsigned long long>(frames));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandLine cl;
+    std::string error;
+    if (!ParseCommandLine(argc, argv, cl, error)) {
+        std::cerr << "puzzlewick: " << error << "\n" << Usage();
+        return 2;
+    }
+    switch (cl.mode) {
+        case CommandLine::Mode::Help: std::cout << Usage(); return 0;
+        case CommandLine::Mode::Version: std::cout << "puzzlewick " << pw::SystemServices::Version() << "\n"; return 0;
+        case CommandLine::Mode::Script: return RunScript(cl);
+        case CommandLine::Mode::Bench: return RunBench(cl);
+        case CommandLine::Mode::Game: return RunGame(cl);
+    }
+    return 0;
+}

@@ -1,0 +1,1 @@
+// The board engine's sources are added here as they are written.

@@ -1,0 +1,40 @@
+#pragma once
+// A level goal. The goal list resource holds the originals; each level load copies them into
+// the level controller, so counting progress never alters the resource. The level screen
+// adds the link to the goal's icon.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Target.h"
+
+struct TargetObject {
+    Target type = Target::SCORE;
+    std::string icon;           // picture name in resources/art; also links the goal to its icon
+    int32_t color = 0;          // colour index a COLLECT goal counts
+    int32_t targetCount = 0;
+    int32_t countCollected = 0; // progress; never stored in a goal list
+
+    bool Done() const { return static_cast<int64_t>(targetCount) - countCollected < 1; }
+    int32_t GetCount() const { return targetCount - countCollected; }
+    TargetObject DeepCopy() const { return *this; }
+
+    bool operator==(const TargetObject&) const = default;
+};
+
+using TargetList = std::vector<TargetObject>;
+
+// The goal list resource of one level ("Targets/LevelN").
+struct TargetLevel {
+    TargetList targets;
+};
+
+// Reads a goal list: { "targets": [ { "type", "icon", "color", "targetCount" }, ... ] }.
+// `type`, `icon` and `targetCount` are required, `color` defaults to 0. Unknown fields, a
+// stored `countCollected`, wrong JSON types, numbers outside 32 bits, a negative
+// `targetCount` and a `type` that is no Target value are errors; `error` then names
+// `sourceName` and the offending goal, and nullopt is returned.
+std::optional<TargetLevel> ParseTargetLevel(std::string_view jsonText, std::string_view sourceName, std::string& error);

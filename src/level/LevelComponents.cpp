@@ -1,0 +1,10 @@
+#include "level/LevelComponents.h"
+
+#include "level/GameFieldAnim.h"
+#include "level/LevelManager.h"
+#include "platform/Prefab.h"
+
+void RegisterLevelComponents() {
+    pw::ComponentRegistry::Register<LevelManager>("LevelManager");
+    pw::ComponentRegistry::Register<GameFieldAnim>("GameFieldAnim");
+}

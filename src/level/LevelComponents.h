@@ -1,0 +1,4 @@
+#pragma once
+// Makes the level screen's component types known to the template and scene loader.
+
+void RegisterLevelComponents();

@@ -1,0 +1,369 @@
+#include "level/LevelManager.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/TargetObject.h"
+#include "level/SoundBase.h"
+#include "platform/Animation.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Prefab.h"
+#include "platform/SystemServices.h"
+#include "platform/UILayout.h"
+#include "platform/Widgets.h"
+
+LevelManager* LevelManager::THIS = nullptr;
+LevelManager* LevelManager::Instance = nullptr;
+int LevelManager::Score = 0;
+int LevelManager::launchLevel = 0;
+GameEvent LevelManager::OnMapState, LevelManager::OnEnterGame, LevelManager::OnLevelLoaded, LevelManager::OnMenuPlay,
+    LevelManager::OnMenuComplete, LevelManager::OnStartPlay, LevelManager::OnWin, LevelManager::OnLose;
+
+namespace {
+// Rounds half to even, as the clock display and the screen-ratio test expect.
+double RoundHalfEven(double v) { return std::nearbyint(v); }
+
+void Show(const pw::ObjectRef& o, bool visible) {
+    if (pw::GameObject* g = o.get()) g->SetActive(visible);
+}
+}  // namespace
+
+LevelManager::LevelManager() { stopTime = true; }
+
+LevelManager::~LevelManager() {
+    if (THIS == this) THIS = Instance = nullptr;
+}
+
+void LevelManager::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
+    gameLevle = pw::Fields::Int(f, "gameLevle", gameLevle);
+    ExtraFailedMoves = pw::Fields::Int(f, "ExtraFailedMoves", ExtraFailedMoves);
+    ExtraFailedSecs = pw::Fields::Int(f, "ExtraFailedSecs", ExtraFailedSecs);
+    FailedCost = pw::Fields::Int(f, "FailedCost", FailedCost);
+    squareWidth = pw::Fields::Float(f, "squareWidth", squareWidth);
+    squareHeight = pw::Fields::Float(f, "squareHeight", squareHeight);
+    auto ref = [&](const char* key, pw::ObjectRef& into) {
+        if (f.contains(key) && f[key].is_string())
+            ctx.Reference(f[key].get<std::string>(), [&into](pw::GameObject* o) { into = pw::ObjectRef(o); });
+    };
+    ref("Level", Level);
+    ref("LevelsMap", LevelsMap);
+    ref("GameField", GameField);
+    ref("heartGroup", heartGroup);
+    ref("blocksObject", blocksObject);
+    ref("ingrObject", ingrObject);
+    ref("scoreTargetObject", scoreTargetObject);
+    ref("star1Anim", star1Anim);
+    ref("star2Anim", star2Anim);
+    ref("star3Anim", star3Anim);
+    if (f.contains("InGameBoosts"))
+        for (const auto& p : f["InGameBoosts"]) {
+            InGameBoosts.emplace_back();
+            size_t i = InGameBoosts.size() - 1;
+            ctx.Reference(p.get<std::string>(), [this, i](pw::GameObject* o) { InGameBoosts[i] = pw::ObjectRef(o); });
+        }
+}
+
+void LevelManager::Awake() {
+    THIS = Instance = this;
+    if (launchLevel > 0) gameLevle = launchLevel;
+}
+
+void LevelManager::Start() {
+    THIS = Instance = this;
+    gameStatus(GameState::PrepareGame);
+}
+
+void LevelManager::OnDestroy() {
+    if (THIS == this) THIS = Instance = nullptr;
+}
+
+void LevelManager::gameStatus(GameState state) {
+    GameStatus = state;
+    EnterState(state);
+}
+
+void LevelManager::EnterState(GameState state) {
+    pw::Engine& engine = world().engine();
+    switch (state) {
+        case GameState::PrepareGame:
+            if (MusicBase::Instance) {
+                MusicBase::Instance->Stop();
+                MusicBase::Instance->Play(1, true);
+            }
+            world().DestroyChildren(GameField.get());
+            PrepareGame();
+            break;
+        case GameState::Playing:
+            engine.clock().timeScale = 1;
+            if (board.startMoveSearch) board.startMoveSearch();
+            break;
+        case GameState::GameOver:
+            Show(pw::ObjectRef(world().FindPath("CanvasGlobal/MenuFailed")), true);
+            OnLose.Fire();
+            break;
+        case GameState::Pause:
+            engine.clock().timeScale = 0;
+            break;
+        case GameState::PreWinAnimations:
+            // The clock stops for the closing sequence, so an expiry cannot start it twice.
+            stopTime = true;
+            StartCoroutine(PreWinAnimationsCor());
+            break;
+        case GameState::Win: {
+            stopTime = true;
+            OnMenuComplete.Fire();
+            pw::StoredSettings& store = engine.settings();
+            char key[32];
+            std::snprintf(key, sizeof key, "Level.%03d.StarsCount", currentLevel);
+            if (store.GetInt(key, 0) < stars) store.SetInt(key, stars);
+            std::string scoreKey = "Score" + std::to_string(currentLevel);
+            if (store.GetInt(scoreKey, 0) < Score) store.SetInt(scoreKey, Score);
+            Show(pw::ObjectRef(world().FindPath("CanvasGlobal/MenuComplete")), true);
+            if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(SoundBase::Instance->complete[1]);
+            OnWin.Fire();
+            break;
+        }
+        case GameState::WaitForPopup:
+            InitLevel();
+            OnLevelLoaded.Fire();
+            break;
+        case GameState::PreFailed:
+            Show(pw::ObjectRef(world().FindPath("CanvasGlobal/PreFailed")), true);
+            break;
+        default:
+            break;
+    }
+}
+
+void LevelManager::PrepareGame() {
+    ActivatedBoost = BoostType::None;
+    Score = 0;
+    stars = 0;
+    moveID = 0;
+
+    pw::StoredSettings& store = world().engine().settings();
+    data = nullptr;
+    if (store.HasKey("datauser")) {
+        data = nlohmann::json::parse(store.GetString("datauser"), nullptr, false);
+        if (data.is_discarded()) {
+            pw::Log::Warning("stored user record is not valid JSON; playing without it");
+            data = nullptr;
+        }
+    }
+    Show(heartGroup, !store.HasKey("trial"));
+
+    for (auto* o : {&blocksObject, &ingrObject, &scoreTargetObject, &star1Anim, &star2Anim, &star3Anim}) Show(*o, false);
+    collectItems = {CollectItems::None, CollectItems::None};
+    ingrTarget = {Ingredients::None, Ingredients::None};
+    ingrCountTarget = {0, 0};
+    targetBlocks = 0;
+
+    EnableMap(false);
+    if (pw::GameObject* field = GameField.get()) field->localPosition = {0, 0, 0};
+    firstSquarePosition = {0, 0};
+    squaresArray.assign(static_cast<size_t>(maxCols * maxRows), nullptr);
+
+    LoadLevel();
+    if (!levelLoaded) return;  // the log says why; the goal pop-up is not shown
+
+    for (const SquareBlocks& b : levelSquaresFile) {
+        if (b.block == SquareTypes::BLOCK) targetBlocks += 1;
+        else if (b.block == SquareTypes::DOUBLEBLOCK) targetBlocks += 2;
+    }
+
+    Show(pw::ObjectRef(world().FindPath("Canvas/PrePlay")), true);
+    bool timeLevel = limitType == LIMIT::TIME;
+    if (InGameBoosts.size() > 1) {
+        Show(InGameBoosts[0], !timeLevel);
+        Show(InGameBoosts[1], timeLevel);
+    }
+    OnEnterGame.Fire();
+}
+
+void LevelManager::LoadLevel() {
+    pw::StoredSettings& store = world().engine().settings();
+    store.SetInt("OpenLevel", gameLevle);
+    currentLevel = store.GetInt("OpenLevel", 0);
+    if (currentLevel == 0) currentLevel = gameLevle;
+    LoadDataFromLocal(currentLevel);
+}
+
+void LevelManager::LoadDataFromLocal(int level) {
+    levelLoaded = false;
+    std::string path = "Levels/" + std::to_string(level);
+    auto text = world().engine().resources().Text(path);
+    if (!text) {
+        loadResult = {false, 0, "missing level text"};
+        pw::Log::Error(DescribeFailure(loadResult, path));
+        return;
+    }
+    ProcessGameDataFromString(*text);
+}
+
+bool LevelManager::ProcessGameDataFromString(const std::string& mapText) {
+    std::string goalsPath = "Targets/Level" + std::to_string(gameLevle);
+    std::optional<TargetLevel> goals;
+    if (auto goalText = world().engine().resources().Text(goalsPath)) {
+        std::string error;
+        goals = ParseTargetLevel(*goalText, goalsPath, error);
+        if (!goals) pw::Log::Error(error);
+    } else {
+        pw::Log::Error(goalsPath + ": missing goal list");
+    }
+    loadResult = ::ProcessGameDataFromString(mapText, *this, goals ? &*goals : nullptr);
+    if (loadResult.ok) {
+        squaresArray.assign(static_cast<size_t>(maxCols * maxRows), nullptr);
+    } else {
+        pw::Log::Error(DescribeFailure(loadResult, "Levels/" + std::to_string(currentLevel)));
+    }
+    return loadResult.ok;
+}
+
+void LevelManager::EnableMap(bool enable) {
+    pw::Engine& engine = world().engine();
+    pw::Camera& camera = world().camera();
+    camera.orthographicSize = 5.3f;
+    pw::Vec2 screen = engine.ScreenSize();
+    double r = RoundHalfEven(screen.y / screen.x * 100.0) / 100.0;
+
+    if (enable) {
+        camera.position.x = 0;
+    } else {
+        // The life clock counts from the moment the player last left the map.
+        engine.settings().SetString("DateOfExit", pw::SystemServices::LocalNowText());
+        camera.orthographicSize = 6.5f;
+        pw::GameObject* panel = world().FindPath("Canvas/Panel");
+        if (panel) panel->rect.anchoredPosition = {0, 0};
+        if (std::abs(r - 2.06) < 1e-9) {
+            camera.orthographicSize = 7.6f;
+        } else if (std::abs(r - 2.17) < 1e-9) {
+            camera.orthographicSize = 8.1f;
+            if (panel) panel->rect.anchoredPosition = {0, -50};
+        }
+    }
+    Show(LevelsMap, enable);
+    Show(Level, !enable);
+    if (enable) {
+        Show(GameField, false);
+    } else {
+        camera.position = {0, 0, -10};
+    }
+    world().DestroyChildren(GameField.get());
+}
+
+void LevelManager::InitLevel() {
+    if (board.build) board.build();
+    else GenerateLevel();
+    timeleft = 59;
+    Show(GameField, true);
+}
+
+void LevelManager::GenerateLevel() {
+    AnimateField({-maxCols / 2.75f, maxRows / 2.75f, -10});
+}
+
+void LevelManager::AnimateField(pw::Vec3 pos) {
+    pw::GameObject* field = GameField.get();
+    if (!field) return;
+    float y = target == Target::INGREDIENT ? pos.y + 0.3f : pos.y;
+    pw::AnimationClip clip;
+    clip.curves.push_back({pw::AnimProperty::PositionX, {{0, pos.x + 15}, {0.7f, pos.x - 0.2f}, {0.8f, pos.x}}});
+    clip.curves.push_back({pw::AnimProperty::PositionY, {{0, y}, {1, y}}});
+    clip.events.push_back({1, "EndAnimGamField"});
+    auto* anim = field->GetComponent<pw::Animation>();
+    if (!anim) anim = field->AddComponent<pw::Animation>();
+    anim->AddClip(std::move(clip), "appear");
+    field->localPosition = {pos.x + 15, y, 0};
+    anim->Play("appear");
+    stopTime = false;
+    gameOver = false;
+}
+
+void LevelManager::EndAnimGamField() { gameStatus(GameState::Playing); }
+
+void LevelManager::Update() {
+    if (gameOver) return;
+    UpdateClock();
+    HandleKeys();
+}
+
+void LevelManager::UpdateClock() {
+    if (stopTime) return;
+    // The closing sequence and the completed level keep the clock still whatever a pop-up says.
+    if (GameStatus == GameState::PreWinAnimations || GameStatus == GameState::Win) return;
+    timeleft -= world().engine().clock().deltaTime;
+    Limit = static_cast<int>(RoundHalfEven(timeleft));
+    if (timeleft <= 0) {
+        stopTime = true;
+        gameOver = true;
+        CheckWinLose();
+    }
+}
+
+void LevelManager::HandleKeys() {
+    pw::Engine& engine = world().engine();
+    if (engine.input().KeyReleased(pw::Key::Back)) {
+        if (GameStatus == GameState::Map) engine.Quit();
+        else if (GameStatus == GameState::Playing) Show(pw::ObjectRef(world().FindPath("CanvasGlobal/MenuPause")), true);
+    }
+    if (engine.input().KeyReleased(pw::Key::W) && GameStatus == GameState::Playing) gameStatus(GameState::PreWinAnimations);
+}
+
+bool LevelManager::AllTargetsDone() const {
+    for (const TargetObject& t : targetObject)
+        if (!t.Done()) return false;
+    return true;
+}
+
+void LevelManager::CheckWinLose() {
+    if (GameStatus == GameState::PreWinAnimations || GameStatus == GameState::Win) return;
+    if (Limit > 0) {
+        if (AllTargetsDone()) gameStatus(GameState::PreWinAnimations);
+        return;
+    }
+    // Out of limit: the level always closes, with whatever stars the score earned. Leaving
+    // it in Playing with input blocked (every goal done, score under the first star) would
+    // strand the player on a dead board.
+    Limit = 0;
+    gameStatus(GameState::PreWinAnimations);
+}
+
+int LevelManager::StarsForScore(int score) const {
+    if (score >= star3) return 3;
+    if (score >= star2) return 2;
+    if (score >= star1) return 1;
+    return 0;
+}
+
+pw::Task LevelManager::PreWinAnimationsCor() {
+    if (pw::GameObject* label = world().FindPath("Canvas/CompleteLabel")) label->SetActive(true);
+    co_await Wait(1);
+
+    int n = limitType == LIMIT::TIME ? 8 : std::clamp(Limit, 0, 15);
+    if (board.pickPlainItems && n > 0) {
+        std::vector<Item*> picked = board.pickPlainItems(n);
+        for (Item* item : picked) {
+            if (limitType == LIMIT::MOVES) Limit -= 1;
+            if (board.makeStriped) board.makeStriped(item);
+            co_await Wait(0.5);
+        }
+        co_await Wait(0.3);
+    }
+
+    while (true) {
+        Item* special = board.firstSpecialItem ? board.firstSpecialItem() : nullptr;
+        if (!special || GameStatus == GameState::Win) break;
+        if (board.destroyItem) board.destroyItem(special);
+        dragBlocked = true;
+        co_await Wait(0.1);
+        if (board.startCascade) board.startCascade();
+        co_await Wait(1);
+        while (dragBlocked) co_await NextPhysicsStep();
+    }
+    co_await Wait(1);
+
+    while (dragBlocked || (board.hasMatches && board.hasMatches())) co_await Wait(0.2);
+    stars = StarsForScore(Score);
+    gameStatus(GameState::Win);
+}

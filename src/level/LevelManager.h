@@ -1,0 +1,139 @@
+#pragma once
+// The level controller: one per "game" scene, reachable through THIS (and Instance). It
+// owns the level being played: its state, the level text's fields, the board's cells, the
+// level clock, the end-of-level decision, the closing sequence and the stored results, and
+// it announces its steps through eight broadcast events. The scene sets THIS when the
+// controller wakes and clears it when the controller goes, so tests build a fresh one per case.
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/BoostType.h"
+#include "core/GameState.h"
+#include "core/LevelFields.h"
+#include "core/LevelTextLoader.h"
+#include "level/GameEvent.h"
+#include "platform/GameObject.h"
+#include "platform/Math.h"
+
+class Square;
+class Item;
+class CombineManager;
+
+class LevelManager : public pw::Component, public LevelFields {
+public:
+    static LevelManager* THIS;
+    static LevelManager* Instance;
+
+    // Broadcast events; they outlive scenes like the static fields they are.
+    static GameEvent OnMapState, OnEnterGame, OnLevelLoaded, OnMenuPlay, OnMenuComplete, OnStartPlay, OnWin, OnLose;
+    // The level score, kept across scene changes.
+    static int Score;
+    // The level the launcher asked for (command line, script); 0 keeps the scene's value.
+    static int launchLevel;
+
+    LevelManager();
+    ~LevelManager() override;
+
+    // --- state ---
+    GameState gameStatus() const { return GameStatus; }
+    // Stores the state, then performs its entry action.
+    void gameStatus(GameState state);
+
+    int gameLevle = 1;      // the level to play, from the scene configuration
+    int currentLevel = 0;   // the level whose text was loaded
+    float timeleft = 59;
+    bool stopTime = true;
+    bool gameOver = false;
+    int stars = 0;
+    int moveID = 0;
+    int FailedCost = 12;
+    int ExtraFailedMoves = 5;
+    int ExtraFailedSecs = 30;
+    int targetBlocks = 0;
+    bool ingredientFly = false;
+    BoostType ActivatedBoost = BoostType::None;
+    nlohmann::json data;    // the signed-in user's record from "datauser"; null when none
+
+    int TargetBlocks() const { return targetBlocks; }
+    void TargetBlocks(int value) { targetBlocks = value; }
+
+    // The board lock: while set no drag starts, no boost arms and the move search waits.
+    bool dragBlocked = false;
+    bool DragBlocked() const { return dragBlocked; }
+    void DragBlocked(bool value) { dragBlocked = value; }
+
+    // --- scene objects ---
+    pw::ObjectRef Level, LevelsMap, GameField, heartGroup;
+    std::vector<pw::ObjectRef> InGameBoosts;
+    pw::ObjectRef blocksObject, ingrObject, scoreTargetObject, star1Anim, star2Anim, star3Anim;
+
+    // --- board layout ---
+    float squareWidth = 1.2f;
+    float squareHeight = 1.2f;
+    pw::Vec2 firstSquarePosition;
+    std::vector<Square*> squaresArray;  // col + row * maxCols; cells live as long as the board
+    std::string squarePrefab = "Prefabs/Square";
+    std::string itemPrefab = "Prefabs/Item";
+    std::string blockPrefab = "Prefabs/Block";
+    std::string wireBlockPrefab = "Prefabs/WireBlock";
+    std::string solidBlockPrefab = "Prefabs/SolidBlock";
+    std::string undestroyBlockPrefab = "Prefabs/UndestroyBlock";
+    std::string thrivingBlockPrefab = "Prefabs/ThrivingBlock";
+    std::string squareSprite = "cell_light", squareSprite1 = "cell_dark", doubleBlock = "block_double";
+    std::string outline1 = "outline_edge", outline2 = "outline_inner", outline3 = "outline_outer";
+
+    // --- lifecycle ---
+    void Configure(const nlohmann::json& fields, pw::LoadContext& ctx) override;
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // --- level preparation and loading ---
+    void PrepareGame();
+    void LoadLevel();
+    void LoadDataFromLocal(int level);
+    bool ProcessGameDataFromString(const std::string& mapText);
+    const LevelLoadResult& lastLoad() const { return loadResult; }
+    void EnableMap(bool enable);
+    void MenuPlayEvent() { OnMenuPlay.Fire(); }
+
+    // --- the board (built on entering WaitForPopup) ---
+    void InitLevel();
+    void GenerateLevel();
+    void AnimateField(pw::Vec3 pos);
+    void EndAnimGamField();
+
+    // --- end of level ---
+    void CheckWinLose();
+    pw::Task PreWinAnimationsCor();
+    bool AllTargetsDone() const;
+
+    // Hooks the board engine fills: they let the controller stay free of board details.
+    struct BoardHooks {
+        std::function<void()> build;                 // cells, obstacles, outline, fill
+        std::function<void()> startMoveSearch;       // possible-move search on Playing
+        std::function<std::vector<Item*>(int)> pickPlainItems;  // up to n distinct random plain pieces
+        std::function<void(Item*)> makeStriped;      // random striped kind + change of kind
+        std::function<Item*()> firstSpecialItem;     // any piece whose kind is not NONE
+        std::function<void(Item*)> destroyItem;      // destroy without score pop-up or effect
+        std::function<void()> startCascade;          // the falling-down cascade
+        std::function<bool()> hasMatches;            // a match of three or more on the board
+    } board;
+
+    // Stars the score has earned against the thresholds.
+    int StarsForScore(int score) const;
+
+private:
+    void EnterState(GameState state);
+    void UpdateClock();
+    void HandleKeys();
+
+    GameState GameStatus = GameState::Map;
+    LevelLoadResult loadResult{true, 0, {}};
+};

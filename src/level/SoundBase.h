@@ -1,0 +1,47 @@
+#pragma once
+// The effects player and the music player. Each lives as long as the engine, so sounds
+// started in one scene are not cut by the next; the stored switches "Sound" and "Music"
+// mute them. Clip lists are indexed as the game's rules name them ("entry 1 of complete").
+
+#include <string>
+#include <vector>
+
+namespace pw {
+class Engine;
+}
+
+class SoundBase {
+public:
+    static SoundBase* Instance;
+    explicit SoundBase(pw::Engine& engine);
+    ~SoundBase();
+
+    void PlayOneShot(const std::string& clip);
+    // Re-reads the stored switch (0 mutes).
+    void ApplySwitch();
+
+    const std::string click = "click", swish = "swish", wrongMatch = "wrongMatch", block_destroy = "block_destroy";
+    const std::string appearStipedColorBomb = "appearStipedColorBomb", appearPackage = "appearPackage";
+    const std::vector<std::string> drop{"drop1", "drop2", "drop3"};
+    const std::vector<std::string> destroy{"destroy1", "destroy2", "destroy3"};
+    const std::vector<std::string> complete{"complete1", "complete2"};
+    const std::vector<std::string> star{"star1", "star2", "star3"};
+
+private:
+    pw::Engine& engine;
+};
+
+class MusicBase {
+public:
+    static MusicBase* Instance;
+    explicit MusicBase(pw::Engine& engine);
+    ~MusicBase();
+
+    const std::vector<std::string> music{"music0", "music1"};
+    void Play(size_t track, bool loop = true);
+    void Stop();
+    void ApplySwitch();
+
+private:
+    pw::Engine& engine;
+};

@@ -1,0 +1,118 @@
+#pragma once
+// Keyed animation. An AnimationClip moves properties of its object along curves and fires
+// named events at given times (delivered as Component::OnAnimationEvent). `Animation`
+// plays clips by name, including clips built at run time; `Animator` is a small state
+// machine of clips switched by named triggers, booleans and integers, declared as data.
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/GameObject.h"
+
+namespace pw {
+
+enum class AnimProperty { PositionX, PositionY, ScaleX, ScaleY, Rotation, Alpha };
+
+struct Keyframe {
+    float time;
+    float value;
+};
+
+// Keys are joined by smooth curves with flat tangents.
+struct AnimationCurve {
+    AnimProperty property;
+    std::vector<Keyframe> keys;
+    float Evaluate(float t) const;
+};
+
+struct AnimationEvent {
+    float time;
+    std::string name;
+};
+
+struct AnimationClip {
+    std::string name;
+    float length = 0;  // the last key or event when left 0
+    bool loop = false;
+    std::vector<AnimationCurve> curves;
+    std::vector<AnimationEvent> events;
+
+    float Length() const;
+    // Sets the curves' values on `target` at clip time t.
+    void Sample(GameObject& target, float t) const;
+    static AnimationClip FromJson(const nlohmann::json& j, std::string& error);
+};
+
+// Plays the events between two clip times (from, to] on the object's components.
+void FireEvents(const AnimationClip& clip, GameObject& target, float from, float to, bool sendToParent);
+
+class Animation : public Component {
+public:
+    void AddClip(AnimationClip clip, const std::string& name);
+    bool Play(const std::string& name);
+    bool IsPlaying() const { return playing != nullptr; }
+    void LateUpdate() override;
+
+private:
+    std::map<std::string, AnimationClip> clips;
+    const AnimationClip* playing = nullptr;
+    float clipTime = 0;
+};
+
+class Animator : public Component {
+public:
+    // The state machine, from a resource path such as "Animators/Piece".
+    std::string controller;
+    bool unscaledTime = false;
+    bool eventsToParent = false;  // a picture child reports to the piece that owns it
+
+    void SetTrigger(const std::string& name) { triggers.insert(name); }
+    void ResetTrigger(const std::string& name) { triggers.erase(name); }
+    void SetBool(const std::string& name, bool v) { bools[name] = v; }
+    bool GetBool(const std::string& name) const;
+    void SetInteger(const std::string& name, int v) { ints[name] = v; }
+    int GetInteger(const std::string& name) const;
+    // Jumps to a state by name (also "play a clip by name").
+    bool Play(const std::string& state);
+    const std::string& CurrentState() const;
+
+    void Configure(const nlohmann::json& fields, LoadContext& ctx) override;
+    void Awake() override;
+    void LateUpdate() override;
+
+    struct Transition {
+        std::string from;  // "any" for every state
+        std::string to;
+        std::string trigger, boolName, intName;
+        bool boolValue = true;
+        int intValue = 0;
+    };
+    struct State {
+        AnimationClip clip;
+        std::string next;  // entered when a non-looping clip ends
+    };
+    struct Controller {
+        std::map<std::string, State> states;
+        std::vector<Transition> transitions;
+        std::string start;
+    };
+
+private:
+    void Enter(const std::string& state);
+    bool Allowed(const Transition& t);
+    std::shared_ptr<const Controller> machine;
+    std::string current;
+    const State* currentState = nullptr;
+    float stateTime = 0;
+    std::set<std::string> triggers;
+    std::map<std::string, bool> bools;
+    std::map<std::string, int> ints;
+};
+
+}  // namespace pw

@@ -1,0 +1,76 @@
+#pragma once
+// The devices behind the seam: a screen to draw on and a speaker. Each has a null form, so
+// the same game runs headless in tests and benchmarks.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Input.h"
+#include "platform/Math.h"
+
+namespace pw {
+
+class World;
+
+class RenderDevice {
+public:
+    virtual ~RenderDevice() = default;
+    // Window size in pixels.
+    virtual Vec2 ScreenSize() const = 0;
+    // Feeds window events into `input`; returns false when the window was closed.
+    virtual bool PollEvents(Input& input) = 0;
+    // Draws the world's visible objects and presents the frame.
+    virtual void Render(World& world) = 0;
+    // Writes the last presented frame as a PNG; false (logged) on failure.
+    virtual bool SaveScreenshot(const std::string& path) = 0;
+};
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual void PlaySound(const std::string& clip) = 0;
+    virtual void PlayMusic(const std::string& track, bool loop) = 0;
+    virtual void StopMusic() = 0;
+    virtual void SetSoundVolume(float volume) = 0;  // 0 or 1 from the stored switches
+    virtual void SetMusicVolume(float volume) = 0;
+};
+
+// Headless screen: a fixed phone-shaped size, no drawing.
+class NullRenderDevice : public RenderDevice {
+public:
+    explicit NullRenderDevice(Vec2 size = {720, 1280}) : size(size) {}
+    Vec2 ScreenSize() const override { return size; }
+    bool PollEvents(Input&) override { return true; }
+    void Render(World&) override {}
+    bool SaveScreenshot(const std::string&) override { return false; }
+
+private:
+    Vec2 size;
+};
+
+// Headless speaker: remembers what was played, so a scenario can tell a sound happened.
+class NullAudioDevice : public AudioDevice {
+public:
+    void PlaySound(const std::string& clip) override { Remember("sound:" + clip); }
+    void PlayMusic(const std::string& track, bool) override { Remember("music:" + track); }
+    void StopMusic() override { Remember("music:stop"); }
+    void SetSoundVolume(float) override {}
+    void SetMusicVolume(float) override {}
+    const std::vector<std::string>& History() const { return history; }
+    void ClearHistory() { history.clear(); }
+
+private:
+    void Remember(std::string s) {
+        if (history.size() > 4096) history.erase(history.begin(), history.begin() + 2048);
+        history.push_back(std::move(s));
+    }
+    std::vector<std::string> history;
+};
+
+// The window and speaker of a desktop session (SDL). Null when no display can be opened;
+// `why` then says what failed.
+std::unique_ptr<RenderDevice> OpenWindow(const std::string& title, std::string& why);
+std::unique_ptr<AudioDevice> OpenSpeaker(std::string& why);
+
+}  // namespace pw

@@ -1,0 +1,95 @@
+#pragma once
+// The engine: devices, services, the clock and the current scene, and the frame loop that
+// drives them. One per process (tests may make one per case). Scene changes replace the
+// World at the end of a frame; everything kept here lives on.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Clock.h"
+#include "platform/Devices.h"
+#include "platform/Input.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/StoredSettings.h"
+#include "platform/Widgets.h"
+#include "platform/World.h"
+
+namespace pw {
+
+struct EngineOptions {
+    bool headless = true;
+    std::string dataDir;         // empty: an in-memory store, no log file
+    std::string resourceDir;     // empty: the built-in resource folder
+    uint64_t seed = 0x5eed;
+    bool verbose = false;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Clock& clock() { return time; }
+    Input& input() { return pointer; }
+    Random& random() { return rng; }
+    StoredSettings& settings() { return *store; }
+    Resources& resources() { return *res; }
+    AudioDevice& audio() { return *speaker; }
+    RenderDevice& screen() { return *display; }
+    World& world() { return *current; }
+    const EngineOptions& options() const { return opts; }
+    bool headless() const { return opts.headless; }
+
+    // Loads "Scenes/NAME" at the end of this frame (at once when no frame is running).
+    void LoadScene(const std::string& name);
+    const std::string& sceneName() const { return currentScene; }
+    // Called once a scene has been built, before its first frame (the game wires it up).
+    std::function<void(World&)> onSceneLoaded;
+
+    // One frame: input, physics steps, updates, step sequences, animation, removal, drawing.
+    // `deltaSeconds` < 0 measures the frame in a window and uses 1/60 s headless.
+    void RunFrame(double deltaSeconds = -1);
+    // Runs headless frames of 1/60 s until `seconds` of real (unscaled) time have passed.
+    void Advance(double seconds);
+    // Runs frames until `done` answers true or `maxSeconds` pass; returns whether it did.
+    bool AdvanceUntil(const std::function<bool()>& done, double maxSeconds);
+
+    void Quit() { quitRequested = true; }
+    bool quitting() const { return quitRequested; }
+
+    // Whether the pointer is over a UI element that takes hits.
+    bool IsPointerOverUI();
+
+    Vec2 ScreenSize() const { return display->ScreenSize(); }
+    // Screen pixels (top-left origin) to world units through the main camera, and back.
+    Vec3 ScreenToWorld(Vec2 pixels);
+    Vec2 WorldToScreen(Vec3 world);
+
+    // Swapped in by the app when a window opens; the engine starts with null devices.
+    void SetDevices(std::unique_ptr<RenderDevice> screen, std::unique_ptr<AudioDevice> audio);
+
+private:
+    void ApplySceneChange();
+
+    EngineOptions opts;
+    Clock time;
+    Input pointer;
+    Random rng;
+    std::unique_ptr<StoredSettings> store;
+    std::unique_ptr<Resources> res;
+    std::unique_ptr<RenderDevice> display;
+    std::unique_ptr<AudioDevice> speaker;
+    std::unique_ptr<World> current;
+    std::string currentScene, pendingScene;
+    Ref<Button> pressedButton;
+    bool inFrame = false;
+    bool quitRequested = false;
+    uint64_t lastTicks = 0;
+};
+
+}  // namespace pw

@@ -1,0 +1,191 @@
+#pragma once
+// Display objects and their components.
+//
+// A GameObject is a named node of a World's tree with a local transform, an active flag,
+// a tag and components. Objects are owned by their parent; other code holds plain
+// pointers only for the span of a call, and ObjectRef where a reference must survive
+// frames (it turns empty when the object is destroyed). Components receive the familiar
+// lifecycle calls from the World: Awake, OnEnable, Start, Update, FixedUpdate,
+// LateUpdate, OnDisable, OnDestroy.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/Math.h"
+#include "platform/Task.h"
+
+namespace pw {
+
+class World;
+class GameObject;
+class LoadContext;
+
+class Component {
+public:
+    virtual ~Component() = default;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    // An animation of this object reached an event key naming `name` (clip ends included).
+    virtual void OnAnimationEvent(std::string_view name) { (void)name; }
+    // Fills the fields a template or scene file gives for this component.
+    virtual void Configure(const nlohmann::json& fields, LoadContext& ctx);
+
+    GameObject* gameObject() const { return owner; }
+    World& world() const;
+
+    bool enabled = true;
+
+    // Starts a step sequence owned by this component; it ends when the component goes.
+    Task& StartCoroutine(Task task) { return tasks.Start(std::move(task)); }
+    void StopAllCoroutines() { tasks.StopAll(); }
+
+    // Waits that follow this world's game time.
+    WaitSeconds Wait(double seconds) const;
+    WaitNextFrame NextFrame() const;
+    WaitPhysicsStep NextPhysicsStep() const;
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* owner = nullptr;
+    bool awoken = false;
+    bool started = false;
+    bool destroyed = false;
+    size_t liveIndex = 0;
+    TaskList tasks;
+};
+
+// Layout of an object under a UI canvas, in canvas units (720 x 1280 reference).
+struct UIRect {
+    Vec2 anchor{0.5f, 0.5f};   // point of the parent's rectangle, 0..1 from bottom-left
+    Vec2 anchoredPosition;     // offset of this rectangle's centre from the anchor point
+    Vec2 size{100, 100};
+};
+
+class GameObject : public std::enable_shared_from_this<GameObject> {
+public:
+    GameObject(World& world, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    std::string name;
+    Vec3 localPosition;
+    float localRotation = 0;  // degrees about the depth axis
+    Vec3 localScale{1, 1, 1};
+    bool isUI = false;        // laid out by `rect` under a canvas
+    UIRect rect;
+
+    World& world() const { return *worldPtr; }
+    GameObject* parent() const { return parentPtr; }
+    const std::vector<std::shared_ptr<GameObject>>& children() const { return childList; }
+    GameObject* Child(size_t i) const { return i < childList.size() ? childList[i].get() : nullptr; }
+    size_t ChildCount() const { return childList.size(); }
+
+    // Moves this object under `newParent` (the world root when null), keeping local values.
+    void SetParent(GameObject* newParent);
+    // A descendant by "A/B/C" path of child names, or nullptr.
+    GameObject* Find(std::string_view path) const;
+    // The first descendant (depth first) with that name, or nullptr.
+    GameObject* FindDeep(std::string_view childName) const;
+
+    const std::string& tag() const { return tagName; }
+    void SetTag(std::string tag);
+
+    bool activeSelf() const { return selfActive; }
+    bool activeInHierarchy() const { return hierarchyActive; }
+    void SetActive(bool active);
+
+    // World-space position, with parents' position, rotation and scale applied.
+    Vec3 Position() const;
+    void SetPosition(Vec3 worldPosition);
+    Vec2 LossyScale() const;
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : componentList)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* GetComponentInChildren() const {
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto& ch : childList)
+            if (auto* t = ch->GetComponentInChildren<T>()) return t;
+        return nullptr;
+    }
+    Component* AttachComponent(std::unique_ptr<Component> c) { return Attach(std::move(c)); }
+    const std::vector<std::unique_ptr<Component>>& components() const { return componentList; }
+
+    bool destroyed() const { return destroyPending; }
+    uint64_t id() const { return objectId; }
+
+private:
+    friend class World;
+    Component* Attach(std::unique_ptr<Component> c);
+    void UpdateHierarchyActive(bool parentActive);
+
+    World* worldPtr;
+    GameObject* parentPtr = nullptr;
+    std::vector<std::shared_ptr<GameObject>> childList;
+    std::vector<std::unique_ptr<Component>> componentList;
+    std::string tagName;
+    bool selfActive = true;
+    bool hierarchyActive = true;
+    bool destroyPending = false;
+    bool inWorld = false;  // lifecycle calls start once the object is placed in the tree
+    uint64_t objectId;
+};
+
+// A reference to an object that may be destroyed while it is held.
+class ObjectRef {
+public:
+    ObjectRef() = default;
+    ObjectRef(GameObject* o) : ptr(o ? o->weak_from_this() : std::weak_ptr<GameObject>{}) {}
+    GameObject* get() const {
+        auto p = ptr.lock();
+        return p && !p->destroyed() ? p.get() : nullptr;
+    }
+    explicit operator bool() const { return get() != nullptr; }
+    GameObject* operator->() const { return get(); }
+
+private:
+    std::weak_ptr<GameObject> ptr;
+};
+
+// The same for a component: empty once its object is destroyed.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(T* c) : object(c ? c->gameObject() : nullptr), raw(c) {}
+    T* get() const { return object.get() ? raw : nullptr; }
+    T* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const Ref& o) const { return get() == o.get(); }
+    bool operator==(const T* o) const { return get() == o; }
+
+private:
+    ObjectRef object;
+    T* raw = nullptr;
+};
+
+}  // namespace pw

@@ -1,0 +1,183 @@
+#pragma once
+// Step sequences: C++20 coroutines that run over several frames.
+//
+// A Task starts eagerly: calling the coroutine runs it up to its first wait. It then
+// sleeps in the Scheduler until game time, the next frame or the next physics step
+// wakes it. Whoever holds the Task object owns the coroutine frame: a component keeps
+// its tasks in a TaskList, and destroying the list destroys the frames, so a step
+// sequence never outlives the objects it touches. Awaiting another Task makes the
+// awaiting frame its owner and resumes it when the inner one finishes.
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <queue>
+#include <utility>
+#include <vector>
+
+namespace pw {
+
+class Scheduler;
+
+namespace detail {
+// Shared with the scheduler so it can tell a wait whose frame has been destroyed.
+struct TaskLife {
+    bool alive = true;
+};
+}  // namespace detail
+
+class Task {
+public:
+    struct promise_type {
+        std::shared_ptr<detail::TaskLife> life = std::make_shared<detail::TaskLife>();
+        std::coroutine_handle<> continuation;
+        std::weak_ptr<detail::TaskLife> continuationLife;
+        bool done = false;
+
+        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        std::suspend_never initial_suspend() noexcept { return {}; }
+        struct FinalAwaiter {
+            bool await_ready() noexcept { return false; }
+            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+                h.promise().done = true;
+                // A stopped awaiting sequence is not resumed; its frame goes when its owner does.
+                auto life = h.promise().continuationLife.lock();
+                if (auto next = h.promise().continuation; next && life && life->alive) return next;
+                return std::noop_coroutine();
+            }
+            void await_resume() noexcept {}
+        };
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+        ~promise_type() { life->alive = false; }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Task() = default;
+    explicit Task(Handle h) : handle(h) {}
+    Task(Task&& other) noexcept : handle(std::exchange(other.handle, {})) {}
+    Task& operator=(Task&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            handle = std::exchange(other.handle, {});
+        }
+        return *this;
+    }
+    Task(const Task&) = delete;
+    Task& operator=(const Task&) = delete;
+    ~Task() { Reset(); }
+
+    bool Done() const { return !handle || handle.promise().done; }
+    bool Valid() const { return static_cast<bool>(handle); }
+    void Reset() {
+        if (handle) handle.destroy();
+        handle = {};
+    }
+    // Stops the sequence without destroying its frame, which may be running right now.
+    void Cancel() {
+        if (handle) handle.promise().life->alive = false;
+    }
+
+    // co_await task: finishes at once when it already ran to its end.
+    bool await_ready() const noexcept { return Done(); }
+    template <class Promise>
+    void await_suspend(std::coroutine_handle<Promise> awaiting) noexcept {
+        handle.promise().continuation = awaiting;
+        handle.promise().continuationLife = awaiting.promise().life;
+    }
+    void await_resume() const noexcept {}
+
+private:
+    Handle handle;
+};
+
+// Where sleeping step sequences wait. One per world; resumed by the frame loop.
+class Scheduler {
+public:
+    // Game time as the clock last set it.
+    double Now() const { return now; }
+
+    void AddTimed(double wakeAt, std::coroutine_handle<> h, std::weak_ptr<detail::TaskLife> life);
+    void AddNextFrame(std::coroutine_handle<> h, std::weak_ptr<detail::TaskLife> life);
+    void AddPhysicsStep(std::coroutine_handle<> h, std::weak_ptr<detail::TaskLife> life);
+
+    // Called by the frame loop.
+    void SetNow(double gameTime) { now = gameTime; }
+    void ResumeFrameWaiters();      // next-frame waits registered before this call, then due timed waits
+    void ResumePhysicsWaiters();    // physics-step waits registered before this call
+    size_t Pending() const { return timed.size() + frame.size() + physics.size(); }
+    void Clear();
+
+private:
+    struct Entry {
+        std::coroutine_handle<> handle;
+        std::weak_ptr<detail::TaskLife> life;
+    };
+    struct TimedEntry {
+        double wakeAt;
+        uint64_t order;  // ties resume in the order they went to sleep
+        Entry entry;
+        bool operator>(const TimedEntry& o) const {
+            return wakeAt != o.wakeAt ? wakeAt > o.wakeAt : order > o.order;
+        }
+    };
+    static void ResumeIfAlive(const Entry& e);
+
+    double now = 0;
+    uint64_t nextOrder = 0;
+    std::priority_queue<TimedEntry, std::vector<TimedEntry>, std::greater<>> timed;
+    std::vector<Entry> frame, physics, swap;
+};
+
+namespace detail {
+template <class Promise>
+std::weak_ptr<TaskLife> LifeOf(std::coroutine_handle<Promise> h) {
+    return h.promise().life;
+}
+}  // namespace detail
+
+// co_await Wait(scheduler, seconds): resumes in the first frame at which game time has
+// advanced by at least that much. Zero or negative waits still yield to the next frame.
+struct WaitSeconds {
+    Scheduler* scheduler;
+    double seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Task::Handle h) const {
+        scheduler->AddTimed(scheduler->Now() + seconds, h, detail::LifeOf(h));
+    }
+    void await_resume() const noexcept {}
+};
+
+struct WaitNextFrame {
+    Scheduler* scheduler;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Task::Handle h) const { scheduler->AddNextFrame(h, detail::LifeOf(h)); }
+    void await_resume() const noexcept {}
+};
+
+struct WaitPhysicsStep {
+    Scheduler* scheduler;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Task::Handle h) const { scheduler->AddPhysicsStep(h, detail::LifeOf(h)); }
+    void await_resume() const noexcept {}
+};
+
+// The tasks a component started. Finished tasks are dropped on the next start.
+class TaskList {
+public:
+    Task& Start(Task task);
+    // Safe from inside one of these tasks: they stop at once and their frames are freed
+    // at the end of the frame.
+    void StopAll();
+    size_t Running() const;
+
+private:
+    std::vector<Task> tasks;
+};
+
+// Frames of stopped tasks, freed by the frame loop when no step sequence is running.
+void FreeStoppedTasks();
+
+}  // namespace pw

@@ -1,0 +1,204 @@
+#include "platform/World.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Prefab.h"
+
+namespace pw {
+
+World::World(Engine& engine) : enginePtr(&engine) {
+    rootObject = std::make_shared<GameObject>(*this, "<root>");
+    rootObject->inWorld = true;
+}
+
+World::~World() {
+    tearingDown = true;
+    // Components learn of the end of the scene, so static holders let go of them.
+    for (Component* c : live)
+        if (c && c->awoken && !c->destroyed) {
+            c->destroyed = true;
+            c->OnDestroy();
+        }
+    tweenList.Clear();
+    FreeStoppedTasks();
+    rootObject.reset();
+    sleepers.Clear();
+}
+
+GameObject* World::CreateObject(std::string name, GameObject* parent) {
+    auto object = std::make_shared<GameObject>(*this, std::move(name));
+    GameObject* raw = object.get();
+    GameObject* p = parent ? parent : rootObject.get();
+    raw->parentPtr = p;
+    p->childList.push_back(std::move(object));
+    raw->hierarchyActive = p->hierarchyActive && raw->selfActive;
+    Register(raw);
+    return raw;
+}
+
+GameObject* World::Instantiate(std::string_view path, GameObject* parent) {
+    return PrefabLoader::Instantiate(*this, path, parent);
+}
+
+void World::Register(GameObject* object) {
+    object->inWorld = true;
+    if (!object->tagName.empty()) tags[object->tagName].push_back(object);
+}
+
+void World::Wake(GameObject* object) {
+    // Parents wake before children, each object's components in the order they were added.
+    for (auto& c : object->componentList) OnComponentAdded(c.get());
+    for (size_t i = 0; i < object->childList.size(); ++i) Wake(object->childList[i].get());
+}
+
+void World::OnComponentAdded(Component* c) {
+    if (loading > 0) return;
+    c->liveIndex = live.size();
+    live.push_back(c);
+    if (c->owner->hierarchyActive) {
+        c->awoken = true;
+        c->Awake();
+        if (c->enabled && c->owner->hierarchyActive && !c->destroyed) c->OnEnable();
+    }
+    toStart.push_back(c);
+}
+
+void World::OnActivated(GameObject* object) {
+    if (loading > 0) return;
+    for (size_t i = 0; i < object->componentList.size(); ++i) {
+        Component* c = object->componentList[i].get();
+        if (c->destroyed || c->liveIndex >= live.size() || live[c->liveIndex] != c) continue;
+        if (!c->awoken) {
+            c->awoken = true;
+            c->Awake();
+        }
+        if (c->enabled) c->OnEnable();
+        if (!c->started) toStart.push_back(c);
+    }
+}
+
+void World::OnDeactivated(GameObject* object) {
+    if (loading > 0) return;
+    for (auto& c : object->componentList)
+        if (c->awoken && c->enabled && !c->destroyed) c->OnDisable();
+}
+
+void World::OnTagChanged(GameObject* object, const std::string& oldTag) {
+    if (!oldTag.empty()) std::erase(tags[oldTag], object);
+    if (!object->tagName.empty()) tags[object->tagName].push_back(object);
+}
+
+std::vector<GameObject*> World::FindWithTag(const std::string& tag) const {
+    auto it = tags.find(tag);
+    if (it == tags.end()) return {};
+    return it->second;
+}
+
+GameObject* World::FindPath(std::string_view path) const {
+    return rootObject->Find(path);
+}
+
+GameObject* World::FindByName(std::string_view name) const {
+    if (auto* top = rootObject->Find(name)) return top;
+    return rootObject->FindDeep(name);
+}
+
+void World::Destroy(GameObject* object, float delay) {
+    if (!object || object == rootObject.get() || object->destroyPending) return;
+    pendingDestroy.push_back({engine().clock().time + std::max(0.0f, delay), ObjectRef(object)});
+}
+
+void World::DestroyChildren(GameObject* object) {
+    if (!object) return;
+    for (auto& ch : object->childList) Destroy(ch.get());
+}
+
+void World::RunFixedStep() {
+    const size_t n = live.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = live[i];
+        if (c && c->started && c->enabled && c->owner->hierarchyActive) c->FixedUpdate();
+    }
+    sleepers.ResumePhysicsWaiters();
+}
+
+void World::RunUpdate() {
+    // Start runs before a component's first Update, in the order components arrived.
+    while (!toStart.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(toStart);
+        for (Component* c : batch) {
+            if (c->destroyed || c->started || c->liveIndex >= live.size() || live[c->liveIndex] != c) continue;
+            if (!c->owner->hierarchyActive || !c->enabled) continue;
+            c->started = true;
+            c->Start();
+        }
+    }
+    const size_t n = live.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = live[i];
+        if (c && c->started && c->enabled && c->owner->hierarchyActive) c->Update();
+    }
+}
+
+void World::RunLateUpdate(float deltaTime, float unscaledDeltaTime) {
+    sleepers.SetNow(engine().clock().time);
+    sleepers.ResumeFrameWaiters();
+    const size_t n = live.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = live[i];
+        if (c && c->started && c->enabled && c->owner->hierarchyActive) c->LateUpdate();
+    }
+    tweenList.Advance(deltaTime, unscaledDeltaTime);
+}
+
+void World::EndFrame(double gameTime) {
+    FreeStoppedTasks();
+    if (!pendingDestroy.empty()) {
+        std::vector<PendingDestroy> due;
+        std::erase_if(pendingDestroy, [&](PendingDestroy& p) {
+            if (p.at > gameTime + 1e-9 && p.object) return false;
+            due.push_back(std::move(p));
+            return true;
+        });
+        for (auto& p : due)
+            if (GameObject* o = p.object.get()) DestroyNow(o);
+    }
+    if (liveHoles > 64 && liveHoles * 2 > live.size()) {
+        std::erase(live, nullptr);
+        for (size_t i = 0; i < live.size(); ++i) live[i]->liveIndex = i;
+        liveHoles = 0;
+    }
+}
+
+void World::Unregister(GameObject* object) {
+    object->destroyPending = true;
+    for (auto& ch : object->childList) Unregister(ch.get());
+    if (!object->tagName.empty()) std::erase(tags[object->tagName], object);
+    for (auto& c : object->componentList) {
+        if (c->destroyed) continue;
+        if (c->awoken && c->enabled && object->hierarchyActive) c->OnDisable();
+        c->destroyed = true;
+        if (c->awoken) c->OnDestroy();
+        std::erase(toStart, c.get());
+        if (c->liveIndex < live.size() && live[c->liveIndex] == c.get()) {
+            live[c->liveIndex] = nullptr;
+            ++liveHoles;
+        }
+    }
+}
+
+void World::DestroyNow(GameObject* object) {
+    if (object->destroyPending) return;
+    tweenList.Kill(object);
+    Unregister(object);
+    // Dropping the parent's reference frees the subtree, its components and their step sequences.
+    if (GameObject* p = object->parentPtr) {
+        std::shared_ptr<GameObject> keep = object->shared_from_this();
+        std::erase(p->childList, keep);
+    }
+}
+
+}  // namespace pw

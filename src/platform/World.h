@@ -1,0 +1,98 @@
+#pragma once
+// One loaded scene: the object tree, its components, its sleeping step sequences, its
+// tweens and the camera. The Engine runs a World's frames; a scene change replaces the
+// World, so nothing in it survives except what lives in the Engine.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/GameObject.h"
+#include "platform/Task.h"
+#include "platform/Tween.h"
+
+namespace pw {
+
+class Engine;
+
+// The orthographic camera through which the field is seen.
+struct Camera {
+    Vec3 position{0, 0, -10};
+    float orthographicSize = 5.3f;  // half the view height in world units
+};
+
+class World {
+public:
+    explicit World(Engine& engine);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Engine& engine() const { return *enginePtr; }
+    Scheduler& scheduler() { return sleepers; }
+    Tweens& tweens() { return tweenList; }
+    Camera& camera() { return mainCamera; }
+
+    GameObject* root() const { return rootObject.get(); }
+
+    // A new empty object under `parent` (the root when null). Its components wake when added.
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    // A copy of the template at `path` ("Prefabs/Effects/ItemExpl") under `parent`, or
+    // nullptr (logged) when the template is missing or malformed.
+    GameObject* Instantiate(std::string_view path, GameObject* parent = nullptr);
+
+    // The object disappears at the end of the frame in which `delay` seconds of game time
+    // have passed (at the end of this frame for 0).
+    void Destroy(GameObject* object, float delay = 0);
+    void DestroyChildren(GameObject* object);
+
+    // "CanvasGlobal/MenuComplete/Image/Next" from the top-level objects, or nullptr.
+    GameObject* FindPath(std::string_view path) const;
+    // The first object with that name anywhere (depth first), or nullptr.
+    GameObject* FindByName(std::string_view name) const;
+    // Every live object with the tag, in the order they got it.
+    std::vector<GameObject*> FindWithTag(const std::string& tag) const;
+
+    // Frame stages, called by the Engine in this order.
+    void RunFixedStep();
+    void RunUpdate();
+    void RunLateUpdate(float deltaTime, float unscaledDeltaTime);
+    void EndFrame(double gameTime);
+
+    // Called by GameObject and the loader.
+    void Register(GameObject* object);
+    void OnComponentAdded(Component* c);
+    void OnActivated(GameObject* object);
+    void OnDeactivated(GameObject* object);
+    void OnTagChanged(GameObject* object, const std::string& oldTag);
+    uint64_t NextObjectId() { return ++lastObjectId; }
+    // Template loading builds a subtree quietly and wakes it once its fields are set.
+    void Wake(GameObject* object);
+    int loading = 0;
+
+private:
+    void DestroyNow(GameObject* object);
+    void Unregister(GameObject* object);
+
+    Engine* enginePtr;
+    Scheduler sleepers;
+    Tweens tweenList;
+    Camera mainCamera;
+    std::shared_ptr<GameObject> rootObject;
+    std::vector<Component*> live;     // creation order; null where a component went
+    std::vector<Component*> toStart;
+    size_t liveHoles = 0;
+    struct PendingDestroy {
+        double at;
+        ObjectRef object;
+    };
+    std::vector<PendingDestroy> pendingDestroy;
+    mutable std::unordered_map<std::string, std::vector<GameObject*>> tags;
+    uint64_t lastObjectId = 0;
+    bool tearingDown = false;
+};
+
+}  // namespace pw

@@ -1,0 +1,1 @@
+set(PW_PLATFORM_DEVICES)

@@ -1,0 +1,70 @@
+#include "ui/AnimationManager.h"
+
+#include "level/LevelManager.h"
+#include "level/SoundBase.h"
+#include "platform/Engine.h"
+#include "platform/Prefab.h"
+
+namespace {
+AnimationManager::Panel PanelByName(const std::string& name) {
+    using P = AnimationManager::Panel;
+    static const std::pair<const char*, P> names[] = {
+        {"PrePlay", P::PrePlay},           {"MenuPlay", P::MenuPlay},         {"MenuPause", P::MenuPause},
+        {"MenuComplete", P::MenuComplete}, {"MenuFailed", P::MenuFailed},     {"PreFailed", P::PreFailed},
+        {"Settings", P::Settings},         {"CompleteLabel", P::CompleteLabel}, {"NoMoreMatches", P::NoMoreMatches}};
+    for (auto& [n, p] : names)
+        if (name == n) return p;
+    return P::Other;
+}
+}  // namespace
+
+void AnimationManager::Configure(const nlohmann::json& f, pw::LoadContext&) {
+    PlayOnEnable = pw::Fields::Bool(f, "PlayOnEnable", PlayOnEnable);
+    openTime = pw::Fields::Float(f, "openTime", openTime);
+    holdTime = pw::Fields::Float(f, "holdTime", holdTime);
+}
+
+void AnimationManager::Awake() { kind = PanelByName(gameObject()->name); }
+
+void AnimationManager::OnEnable() {
+    if (PlayOnEnable && SoundBase::Instance) SoundBase::Instance->PlayOneShot(SoundBase::Instance->swish);
+    StopAllCoroutines();
+    StartCoroutine(Open());
+}
+
+void AnimationManager::OnDisable() {
+    world().tweens().Kill(gameObject());
+    StopAllCoroutines();
+}
+
+pw::Task AnimationManager::Open() {
+    pw::GameObject* self = gameObject();
+    self->localScale = {0.6f, 0.6f, 1};
+    world().tweens().Kill(self);
+    // Panels open while the game is paused too, so the pop-in follows real time.
+    world().tweens().Start(self, {pw::TweenProperty::LocalScale, {1, 1, 1}, openTime, 0, pw::Ease::OutBack, true, {}});
+    const pw::Clock& clock = world().engine().clock();
+    double until = clock.unscaledTime + openTime + holdTime;
+    while (clock.unscaledTime < until - 1e-9) co_await NextFrame();
+    self->localScale = {1, 1, 1};
+    OnFinished();
+}
+
+void AnimationManager::OnFinished() {
+    LevelManager* level = LevelManager::THIS;
+    switch (kind) {
+        case Panel::MenuPause:
+            if (level && level->gameStatus() == GameState::Playing) level->gameStatus(GameState::Pause);
+            break;
+        case Panel::PrePlay:
+            CloseMenu();
+            if (level) level->gameStatus(GameState::WaitForPopup);
+            break;
+        default:
+            break;
+    }
+    if (level) level->stopTime = false;
+    if (kind == Panel::NoMoreMatches || kind == Panel::CompleteLabel) gameObject()->SetActive(false);
+}
+
+void AnimationManager::CloseMenu() { gameObject()->SetActive(false); }

@@ -1,0 +1,6 @@
+#include "ui/UIComponents.h"
+
+#include "platform/Prefab.h"
+#include "ui/AnimationManager.h"
+
+void RegisterUIComponents() { pw::ComponentRegistry::Register<AnimationManager>("AnimationManager"); }
