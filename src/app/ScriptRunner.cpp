@@ -3,6 +3,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "app/ScriptBoard.h"
 #include "core/GameState.h"
 #include "level/LevelManager.h"
 #include "platform/Widgets.h"
@@ -41,7 +42,10 @@ std::string Trim(const std::string& s) {
 }
 }  // namespace
 
-ScriptRunner::ScriptRunner(std::ostream& o, std::ostream& e) : out(o), err(e) {}
+ScriptRunner::ScriptRunner(std::ostream& o, std::ostream& e) : out(o), err(e) {
+    InstallScriptBoardCommands(board);
+    InstallScriptMoveCommands(board);
+}
 
 ScriptRunner::~ScriptRunner() = default;
 

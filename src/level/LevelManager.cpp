@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "board/BoardHooks.h"
+#include "board/CombineManager.h"
 #include "core/TargetObject.h"
 #include "level/SoundBase.h"
 #include "platform/Animation.h"
@@ -66,6 +68,7 @@ void LevelManager::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
 
 void LevelManager::Awake() {
     THIS = Instance = this;
+    InstallBoardHooks(*this);
     if (launchLevel > 0) gameLevle = launchLevel;
 }
 
@@ -230,8 +233,7 @@ void LevelManager::EnableMap(bool enable) {
     if (enable) {
         camera.position.x = 0;
     } else {
-        // The life clock counts from the moment the player last left the map.
-        engine.settings().SetString("DateOfExit", pw::SystemServices::LocalNowText());
+        // The life clock's exit time belongs to the player record, which keeps it in memory.
         camera.orthographicSize = 6.5f;
         pw::GameObject* panel = world().FindPath("Canvas/Panel");
         if (panel) panel->rect.anchoredPosition = {0, 0};

@@ -126,6 +126,24 @@ public:
         std::function<bool()> hasMatches;            // a match of three or more on the board
     } board;
 
+    // --- cells, pieces and construction (board/Square.cpp, board/Item.cpp, board/BoardConstruction.cpp) ---
+    Square* GetSquare(int col, int row, bool safe = false) const;
+    std::vector<Item*> GetRow(int row) const;
+    std::vector<Item*> GetColumn(int col) const;
+    std::vector<Square*> GetRowSquaresObstacles(int row) const;
+    std::vector<Square*> GetColumnSquaresObstacles(int col) const;
+    std::vector<Item*> GetItemsAround(const Square* square) const;
+    std::vector<Item*> GetItems() const;
+    std::vector<Square*> GetBottomRow() const;
+    // --- end of cells section ---
+
+    // --- match finding, possible moves and board fill (board/CombineManager.cpp, board/AI.cpp, board/BoardMatches.cpp) ---
+    std::unique_ptr<CombineManager> combineManager;
+    // --- end of matches section ---
+
+    // --- cascade and swap (board/Cascade.cpp, board/ItemFalling.cpp, board/ItemSwitch.cpp) ---
+    // --- end of cascade section ---
+
     // Stars the score has earned against the thresholds.
     int StarsForScore(int score) const;
 

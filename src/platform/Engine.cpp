@@ -31,6 +31,8 @@ Engine::Engine(EngineOptions options) : opts(std::move(options)), rng(opts.seed)
         store = std::make_unique<StoredSettings>();
     }
     Log::SetEcho(opts.verbose);
+    // Without a log file, stderr is the log: keep it to what needs a look.
+    if (opts.dataDir.empty() && !opts.verbose) Log::SetMinimumLevel(LogLevel::Warning);
     std::string resDir = opts.resourceDir;
     if (resDir.empty()) {
         const char* env = std::getenv("PUZZLEWICK_RESOURCES");

@@ -1,1 +1,3 @@
-# test sources of this folder
+include(${CMAKE_CURRENT_LIST_DIR}/cells_tests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/matches_tests.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/cascade_tests.cmake)

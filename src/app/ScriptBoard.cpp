@@ -1,0 +1,3 @@
+#include "app/ScriptBoard.h"
+
+void InstallScriptBoardCommands(ScriptRunner::BoardCommands& commands) { (void)commands; }

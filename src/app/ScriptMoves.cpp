@@ -1,0 +1,3 @@
+#include "app/ScriptBoard.h"
+
+void InstallScriptMoveCommands(ScriptRunner::BoardCommands& commands) { (void)commands; }

@@ -1,1 +1,0 @@
-// The board engine's sources are added here as they are written.

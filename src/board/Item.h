@@ -1,0 +1,95 @@
+#pragma once
+// A piece: a coloured candy, a special piece or an ingredient. A display object with a
+// picture and an animator, created on a cell by Square::GenItem and removed by its
+// destruction. It chooses its colour in its first frame, falls into its cell, breathes
+// while idle, changes kind when a special piece is born on it, and follows the player's drag.
+
+#include <string>
+#include <vector>
+
+#include "core/ItemsTypes.h"
+#include "platform/GameObject.h"
+#include "platform/Math.h"
+
+class Square;
+namespace pw {
+class SpriteRenderer;
+class Animator;
+}  // namespace pw
+
+struct StripedItem {
+    std::string horizontal, vertical;
+};
+
+class Item : public pw::Component {
+public:
+    // Pictures by colour and kind.
+    std::vector<std::string> items{"item_red", "item_yellow", "item_green", "item_blue"};
+    std::vector<StripedItem> stripedItems{{"item_red_h", "item_red_v"},
+                                          {"item_yellow_h", "item_yellow_v"},
+                                          {"item_green_h", "item_green_v"},
+                                          {"item_blue_h", "item_blue_v"}};
+    std::vector<std::string> packageItems{"item_red_package", "item_yellow_package", "item_green_package", "item_blue_package"};
+    std::vector<std::string> bombItems{"item_bomb"};
+    pw::SpriteRenderer* sprRenderer = nullptr;  // on the child "Sprite"
+    pw::Animator* anim = nullptr;
+
+    Square* square = nullptr;
+    int COLOR = 0;
+    int COLORView = 0;
+    ItemsTypes currentType = ItemsTypes::NONE;
+    ItemsTypes nextType = ItemsTypes::NONE;
+    ItemsTypes debugType = ItemsTypes::NONE;
+    bool falling = false;
+    bool justCreatedItem = false;
+    bool destroying = false;
+    bool appeared = false;
+    bool animationFinished = false;
+    float xScale = 0.6f, yScale = 0.6f;
+    pw::Vec2 moveDirection;
+    bool boost = false;
+
+    // Swap-gesture state.
+    bool dragThis = false;
+    pw::Vec3 mousePos, deltaPos, switchDirection;
+    Square* neighborSquare = nullptr;
+    Item* switchItem = nullptr;
+
+    int color() const { return COLOR; }
+    void color(int c) { COLOR = c; }
+    ItemsTypes NextType() const { return nextType; }
+    void NextType(ItemsTypes t) { nextType = t; }
+
+    // --- appearance (Item.cpp) ---
+    void GenColor(int exceptColor = -1, bool onlyNONEType = false);
+    void SetColor(int col);
+    void ChangeType();
+    void SetAppeared();
+    void StartIdleAnim();
+    void SetAnimationDestroyingFinished();
+    // The picture a kind shows for the current colour.
+    std::string PictureFor(ItemsTypes kind) const;
+    void ShowPicture(const std::string& picture);
+
+    // --- swap gesture (ItemSwitch.cpp) ---
+    pw::Vec3 GetMousePosition() const;
+    void SwitchDirection(pw::Vec3 delta);
+    pw::Task Switching();
+    void ResetDrag();
+    void SetStrippedExtra(pw::Vec3 dir);
+
+    // --- falling and destruction (ItemFalling.cpp) ---
+    void CheckNeedToFall(Square* target);
+    void DestroyItem(bool showScore = false, const std::string& anim_name = "", bool explEffect = false);
+    void StartFalling();
+    pw::Task FallingCor(Square* target, bool animate);
+    bool GetNearEmptySquares();
+    void SmoothDestroy();
+
+    // --- lifecycle (Item.cpp) ---
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    void OnAnimationEvent(std::string_view name) override;
+};

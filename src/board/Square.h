@@ -1,0 +1,50 @@
+#pragma once
+// One board cell: its grid position, its kind, the piece that stands on it and the stack
+// of layer objects (block layers, obstacles) drawn over it. Built once per level by the
+// level controller, which owns the cells through the field container; cells are never
+// rebuilt during play, only their layers, obstacles and pieces change.
+
+#include <unordered_map>
+#include <vector>
+
+#include "core/FindSeparating.h"
+#include "core/SquareTypes.h"
+#include "platform/GameObject.h"
+
+class Item;
+
+// Pieces already examined by a flood search (its values are the pieces).
+using CountedSquares = std::unordered_map<int, Item*>;
+
+class Square : public pw::Component {
+public:
+    Item* item = nullptr;  // the piece that logically occupies the cell; cleared when that piece goes
+    int row = 0;
+    int col = 0;
+    SquareTypes type = SquareTypes::EMPTY;
+    std::vector<pw::ObjectRef> block;  // layers, bottom first; the last is removed first
+
+    // --- neighbours and predicates (Square.cpp) ---
+    Square* GetNeighborLeft(bool safe = false) const;
+    Square* GetNeighborRight(bool safe = false) const;
+    Square* GetNeighborTop(bool safe = false) const;
+    Square* GetNeighborBottom(bool safe = false) const;
+    std::vector<Square*> GetAllNeghbors() const;  // bottom, top, left, right; existing only
+    bool CanGoInto() const;
+    bool CanGoOut() const;
+    bool IsNone() const;
+    bool IsHaveDestroybleObstacle() const;
+    bool IsHaveSolidAbove() const;
+
+    // --- pieces and damage (Square.cpp) ---
+    Item* GenItem(bool falling = true);
+    void FallOut();
+    void DestroyBlock();
+
+    // --- flood search (SquareMatches.cpp) ---
+    std::vector<Item*> FindMatchesAround(FindSeparating separating, int matches, CountedSquares* countedSquaresGlobal);
+    CountedSquares& FindMoreMatches(int spr_COLOR, CountedSquares& countedSquares, FindSeparating separating,
+                                    CountedSquares* countedSquaresGlobal);
+
+    void Start() override;
+};

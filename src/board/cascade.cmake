@@ -1,0 +1,1 @@
+set(PW_BOARD_CASCADE ${CMAKE_CURRENT_SOURCE_DIR}/CascadeHooks.cpp)

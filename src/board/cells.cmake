@@ -1,0 +1,1 @@
+set(PW_BOARD_CELLS ${CMAKE_CURRENT_SOURCE_DIR}/CellHooks.cpp)

@@ -1,0 +1,1 @@
+set(PW_BOARD_MATCHES ${CMAKE_CURRENT_SOURCE_DIR}/MatchHooks.cpp)
