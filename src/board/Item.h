@@ -74,19 +74,26 @@ public:
     // --- swap gesture (ItemSwitch.cpp) ---
     pw::Vec3 GetMousePosition() const;
     void SwitchDirection(pw::Vec3 delta);
-    pw::Task Switching();
+    [[nodiscard]] pw::Task Switching();
     void ResetDrag();
     void SetStrippedExtra(pw::Vec3 dir);
+    // The drag check of every frame; Update calls it after its own work.
+    void UpdateDrag();
 
     // --- falling and destruction (ItemFalling.cpp) ---
     void CheckNeedToFall(Square* target);
     void DestroyItem(bool showScore = false, const std::string& anim_name = "", bool explEffect = false);
     void StartFalling();
-    pw::Task FallingCor(Square* target, bool animate);
+    // Run it with StartCoroutine: the motion lives as long as the task does.
+    [[nodiscard]] pw::Task FallingCor(Square* target, bool animate);
     bool GetNearEmptySquares();
     void SmoothDestroy();
+    [[nodiscard]] pw::Task DestroyCor(bool showScore, bool explEffect);
+    [[nodiscard]] pw::Task SmoothDestroyCor();
 
     // --- lifecycle (Item.cpp) ---
+    bool startSequenceDone = false;  // the first-frame colour choice has run
+    void FixedUpdate() override;
     void Awake() override;
     void Start() override;
     void Update() override;

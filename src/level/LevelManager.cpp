@@ -288,6 +288,7 @@ void LevelManager::Update() {
     if (gameOver) return;
     UpdateClock();
     HandleKeys();
+    if (board.pointer) board.pointer();
 }
 
 void LevelManager::UpdateClock() {

@@ -124,6 +124,7 @@ public:
         std::function<void(Item*)> destroyItem;      // destroy without score pop-up or effect
         std::function<void()> startCascade;          // the falling-down cascade
         std::function<bool()> hasMatches;            // a match of three or more on the board
+        std::function<void()> pointer;               // press and release on the board, every frame
     } board;
 
     // --- cells, pieces and construction (board/Square.cpp, board/Item.cpp, board/BoardConstruction.cpp) ---
@@ -142,6 +143,32 @@ public:
     // --- end of matches section ---
 
     // --- cascade and swap (board/Cascade.cpp, board/ItemFalling.cpp, board/ItemSwitch.cpp) ---
+    // The two pieces of the last valid swap; the shape detector places special pieces on them.
+    pw::Ref<Item> lastDraggedItem, lastSwitchedItem;
+    std::vector<std::vector<Item*>> combinedItems;  // the shapes of the current cascade step
+    // Pieces the next destruction step removes although they are in no shape.
+    std::vector<pw::Ref<Item>> destroyAnyway;
+    std::string itemExplPrefab = "Prefabs/Effects/ItemExpl";
+    std::vector<pw::ObjectRef> itemExplPool;  // free while the picture is hidden
+    float timeCombo = 0;                       // the score multiplier's window, seconds
+    bool thrivingBlockDestroyed = false;       // a thriving block died this turn: no spreading
+    int count = 0;                             // cells filled by the current refill call
+    std::vector<pw::ObjectRef> gratzWords;
+    int latstMatchColor = -1;
+    uint64_t cascadeSteps = 0;                 // detection steps run since the controller woke
+
+    void FindMatches();
+    void FindMatchDelay();
+    pw::Task FallingDown();
+    void GenerateNewItems(bool falling);
+    void DestroyItems(bool withoutEffects);
+    pw::GameObject* GetExplFromPool();
+    pw::Task HideDelayed(pw::ObjectRef effect);
+    bool IsAllItemsFallDown() const;
+    bool IsAllDestoyFinished() const;
+    bool IsIngredientFalling() const;
+    void CheckItemsPositions();
+    void CheckIngredient();
     // --- end of cascade section ---
 
     // Stars the score has earned against the thresholds.

@@ -152,7 +152,8 @@ static std::shared_ptr<const Animator::Controller> LoadController(Resources& res
     const nlohmann::json* j = res.Json(path);
     if (!j) return nullptr;
     std::string error;
-    for (auto& [name, st] : j->value("states", nlohmann::json::object()).items()) {
+    const nlohmann::json states = j->value("states", nlohmann::json::object());
+    for (auto& [name, st] : states.items()) {
         Animator::State state;
         state.clip = AnimationClip::FromJson(st.value("clip", nlohmann::json::object()), error);
         state.clip.name = name;

@@ -1,1 +1,1 @@
-# test sources of this folder
+# app tests

@@ -1,1 +1,1 @@
-# test sources of this folder
+# level tests

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Animation.h"
+#include "platform/Engine.h"
+
+namespace {
+
+struct EventLog : pw::Component {
+    std::vector<std::string> events;
+    void OnAnimationEvent(std::string_view name) override { events.emplace_back(name); }
+};
+
+TEST(AnimationTest, ARunTimeClipMovesAlongItsKeysAndFiresItsEventOnce) {
+    pw::Engine engine{pw::EngineOptions{}};
+    pw::GameObject* field = engine.world().CreateObject("field");
+    auto* log = field->AddComponent<EventLog>();
+    auto* anim = field->AddComponent<pw::Animation>();
+    pw::AnimationClip clip;
+    clip.curves.push_back({pw::AnimProperty::PositionX, {{0, 15}, {0.7f, -0.2f}, {0.8f, 0}}});
+    clip.events.push_back({1, "EndAnimGamField"});
+    anim->AddClip(clip, "appear");
+    ASSERT_TRUE(anim->Play("appear"));
+    engine.Advance(0.35);
+    EXPECT_GT(field->localPosition.x, 0);
+    EXPECT_LT(field->localPosition.x, 15);
+    engine.Advance(0.35);
+    EXPECT_NEAR(field->localPosition.x, -0.2f, 0.05f);  // the overshoot before settling
+    EXPECT_TRUE(log->events.empty());
+    engine.Advance(0.35);
+    EXPECT_FLOAT_EQ(field->localPosition.x, 0);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"EndAnimGamField"}));
+    engine.Advance(1);
+    EXPECT_EQ(log->events.size(), 1u);
+}
+
+TEST(AnimationTest, AnAnimatorSwitchesOnTriggersBoolsAndClipEnds) {
+    auto dir = std::filesystem::temp_directory_path() / ("pw-anim-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Animators");
+    std::ofstream(dir / "Animators" / "Piece.json") << R"({
+      "start": "idle",
+      "states": {
+        "idle": { "clip": { "length": 1, "loop": true } },
+        "appear": { "clip": { "curves": [ { "property": "scale.x", "keys": [[0, 0], [0.3, 1]] } ],
+                              "events": [ { "time": 0.3, "name": "SetAppeared" } ] }, "next": "idle" },
+        "package_idle": { "clip": { "length": 1, "loop": true } }
+      },
+      "transitions": [
+        { "from": "any", "to": "appear", "trigger": "appear" },
+        { "from": "idle", "to": "package_idle", "bool": "package_idle", "value": true }
+      ] })";
+    {
+        pw::Engine engine{pw::EngineOptions{true, "", dir.string()}};
+        pw::GameObject* sprite = engine.world().CreateObject("Sprite", engine.world().CreateObject("item"));
+        auto* log = sprite->parent()->AddComponent<EventLog>();
+        auto* animator = sprite->AddComponent<pw::Animator>();
+        animator->controller = "Animators/Piece";
+        animator->eventsToParent = true;
+        // Waking happened on AddComponent, before the controller was named: start it now.
+        animator->Awake();
+        EXPECT_EQ(animator->CurrentState(), "idle");
+        animator->SetTrigger("appear");
+        engine.RunFrame();
+        EXPECT_EQ(animator->CurrentState(), "appear");
+        engine.Advance(0.4);
+        EXPECT_FLOAT_EQ(sprite->localScale.x, 1);
+        EXPECT_EQ(log->events, (std::vector<std::string>{"SetAppeared"}));
+        EXPECT_EQ(animator->CurrentState(), "idle");
+        animator->SetBool("package_idle", true);
+        engine.RunFrame();
+        EXPECT_EQ(animator->CurrentState(), "package_idle");
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

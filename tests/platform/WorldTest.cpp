@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "platform/Engine.h"
+
+namespace {
+
+struct Recorder : pw::Component {
+    std::vector<std::string>* calls = nullptr;
+    std::string id;
+    explicit Recorder(std::vector<std::string>* c, std::string name) : calls(c), id(std::move(name)) {}
+    void Awake() override { calls->push_back(id + ".Awake"); }
+    void OnEnable() override { calls->push_back(id + ".OnEnable"); }
+    void Start() override { calls->push_back(id + ".Start"); }
+    void Update() override { calls->push_back(id + ".Update"); }
+    void OnDisable() override { calls->push_back(id + ".OnDisable"); }
+    void OnDestroy() override { calls->push_back(id + ".OnDestroy"); }
+};
+
+struct WorldTest : ::testing::Test {
+    std::vector<std::string> calls;  // outlives the engine, whose end still calls OnDestroy
+    pw::Engine engine{pw::EngineOptions{}};
+    pw::World& world = engine.world();
+};
+
+TEST_F(WorldTest, LifecycleRunsInTheFamiliarOrder) {
+    pw::GameObject* o = world.CreateObject("o");
+    o->AddComponent<Recorder>(&calls, "r");
+    engine.RunFrame();
+    o->SetActive(false);
+    engine.RunFrame();
+    o->SetActive(true);
+    world.Destroy(o);
+    engine.RunFrame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.OnDisable",
+                                               "r.OnEnable", "r.Update", "r.OnDisable", "r.OnDestroy"}));
+}
+
+TEST_F(WorldTest, AnInactiveObjectWakesWhenFirstShown) {
+    pw::GameObject* parent = world.CreateObject("parent");
+    parent->SetActive(false);
+    pw::GameObject* child = world.CreateObject("child", parent);
+    child->AddComponent<Recorder>(&calls, "c");
+    engine.RunFrame();
+    EXPECT_TRUE(calls.empty());
+    parent->SetActive(true);
+    engine.RunFrame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"c.Awake", "c.OnEnable", "c.Start", "c.Update"}));
+}
+
+TEST_F(WorldTest, DelayedDestroyFollowsGameTimeAndRefsTurnEmpty) {
+    pw::GameObject* o = world.CreateObject("o");
+    pw::ObjectRef ref(o);
+    world.Destroy(o, 1.5f);
+    engine.Advance(1.4);
+    EXPECT_TRUE(ref);
+    engine.Advance(0.2);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(world.FindPath("o"), nullptr);
+}
+
+TEST_F(WorldTest, FindsByPathNameAndTag) {
+    pw::GameObject* canvas = world.CreateObject("CanvasGlobal");
+    pw::GameObject* menu = world.CreateObject("MenuComplete", canvas);
+    pw::GameObject* next = world.CreateObject("Next", world.CreateObject("Image", menu));
+    next->SetTag("Button");
+    EXPECT_EQ(world.FindPath("CanvasGlobal/MenuComplete/Image/Next"), next);
+    EXPECT_EQ(world.FindPath("CanvasGlobal/Missing/Next"), nullptr);
+    EXPECT_EQ(world.FindByName("Next"), next);
+    EXPECT_EQ(world.FindWithTag("Button"), (std::vector<pw::GameObject*>{next}));
+    world.Destroy(menu);
+    engine.RunFrame();
+    EXPECT_TRUE(world.FindWithTag("Button").empty());
+}
+
+TEST_F(WorldTest, PositionsComposeThroughParents) {
+    pw::GameObject* field = world.CreateObject("field");
+    field->localPosition = {2, 1, 0};
+    field->localScale = {2, 2, 1};
+    pw::GameObject* cell = world.CreateObject("cell", field);
+    cell->localPosition = {1.2f, -1.2f, 0};
+    pw::Vec3 p = cell->Position();
+    EXPECT_FLOAT_EQ(p.x, 4.4f);
+    EXPECT_FLOAT_EQ(p.y, -1.4f);
+    cell->SetPosition({0, 0, 0});
+    EXPECT_FLOAT_EQ(cell->localPosition.x, -1);
+    EXPECT_FLOAT_EQ(cell->localPosition.y, -0.5f);
+}
+
+TEST_F(WorldTest, ScreenAndWorldCoordinatesRoundTrip) {
+    world.camera().orthographicSize = 6.5f;
+    pw::Vec3 w = engine.ScreenToWorld({360, 640});
+    EXPECT_NEAR(w.x, 0, 1e-4);
+    EXPECT_NEAR(w.y, 0, 1e-4);
+    pw::Vec3 top = engine.ScreenToWorld({360, 0});
+    EXPECT_NEAR(top.y, 6.5f, 1e-4);
+    pw::Vec2 back = engine.WorldToScreen({1.2f, -2.4f, 0});
+    pw::Vec3 again = engine.ScreenToWorld(back);
+    EXPECT_NEAR(again.x, 1.2f, 1e-4);
+    EXPECT_NEAR(again.y, -2.4f, 1e-4);
+}
+
+TEST_F(WorldTest, TweensEaseToTheirTargetAndCallBack) {
+    pw::GameObject* o = world.CreateObject("o");
+    bool done = false;
+    world.tweens().Start(o, {pw::TweenProperty::LocalPosition, {3, 0, 0}, 0.5f, 0.25f, pw::Ease::OutBack, false, [&] { done = true; }});
+    engine.Advance(0.2);
+    EXPECT_FLOAT_EQ(o->localPosition.x, 0);
+    engine.Advance(0.4);
+    EXPECT_FALSE(done);
+    EXPECT_GT(o->localPosition.x, 2.5f);
+    engine.Advance(0.2);
+    EXPECT_TRUE(done);
+    EXPECT_FLOAT_EQ(o->localPosition.x, 3);
+}
+
+TEST(EaseTest, EveryCurveStartsAtZeroAndEndsAtOne) {
+    for (pw::Ease e : {pw::Ease::Linear, pw::Ease::InQuad, pw::Ease::OutQuad, pw::Ease::InOutQuad, pw::Ease::InCubic,
+                       pw::Ease::OutCubic, pw::Ease::InOutCubic, pw::Ease::InBack, pw::Ease::OutBack, pw::Ease::InOutBack,
+                       pw::Ease::OutBounce, pw::Ease::OutElastic}) {
+        EXPECT_NEAR(pw::Evaluate(e, 0), 0, 1e-5) << static_cast<int>(e);
+        EXPECT_NEAR(pw::Evaluate(e, 1), 1, 1e-5) << static_cast<int>(e);
+    }
+    EXPECT_GT(pw::Evaluate(pw::Ease::OutBack, 0.7f), 1.0f);  // the overshoot that makes pop-ins lively
+    EXPECT_LT(pw::Evaluate(pw::Ease::InBack, 0.2f), 0.0f);
+}
+
+}  // namespace
