@@ -1,6 +1,7 @@
 #include "app/ScriptRunner.h"
 
 #include <charconv>
+#include <cstdio>
 #include <sstream>
 
 #include "app/ScriptBoard.h"
@@ -115,7 +116,7 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int n) {
         if (!WaitForState(60)) {
             std::string state = LevelManager::THIS ? ToString(LevelManager::THIS->gameStatus()) : "no level controller";
             std::string loaded = LevelManager::THIS && !LevelManager::THIS->levelLoaded
-                                     ? " (the level did not load: " + LevelManager::THIS->lastLoad().reason + ")"
+                                     ? " (the level did not load: " + DescribeFailure(LevelManager::THIS->lastLoad(), w[1]) + ")"
                                      : "";
             return Fail(n, "level " + w[1] + " did not reach Playing; state " + state + loaded);
         }
@@ -257,5 +258,12 @@ nlohmann::json ScriptRunner::Dump() {
                          {"countCollected", t.countCollected}});
     d["goals"] = goals;
     d["board"] = board.dumpBoard ? board.dumpBoard() : nlohmann::json::array();
+    // What the stored settings hold for this level: the best results across plays.
+    pw::StoredSettings& store = Game().engine().settings();
+    char key[32];
+    std::snprintf(key, sizeof key, "Level.%03d.StarsCount", lm->currentLevel);
+    d["stored"] = {{"openLevel", store.GetInt("OpenLevel", 0)},
+                 {"stars", store.GetInt(key, 0)},
+                 {"score", store.GetInt("Score" + std::to_string(lm->currentLevel), 0)}};
     return d;
 }
