@@ -1,1 +1,5 @@
 # test sources of this folder
+# The desktop devices: a real window under Xvfb, the mixer on the dummy driver, the synthesiser.
+pw_test(platform_devices_tests ${CMAKE_CURRENT_LIST_DIR}/SdlRenderDeviceTest.cpp ${CMAKE_CURRENT_LIST_DIR}/SdlAudioDeviceTest.cpp ${CMAKE_CURRENT_LIST_DIR}/SoundSynthTest.cpp)
+# The screenshot test reads its PNG back with SDL_image.
+target_link_libraries(platform_devices_tests PRIVATE PkgConfig::SDL2)

@@ -68,20 +68,20 @@ float OnePole(float cutoffHz, int sampleRate) {
 }  // namespace
 
 Recipe& Recipe::Add(const Tone& t, float at) {
-    Part p;
-    p.kind = Part::Kind::Tone;
+    Layer p;
+    p.kind = Layer::Kind::Tone;
     p.tone = t;
     p.at = at;
-    parts.push_back(p);
+    layers.push_back(p);
     return *this;
 }
 
 Recipe& Recipe::Add(const NoiseBurst& n, float at) {
-    Part p;
-    p.kind = Part::Kind::Noise;
+    Layer p;
+    p.kind = Layer::Kind::Noise;
     p.noise = n;
     p.at = at;
-    parts.push_back(p);
+    layers.push_back(p);
     return *this;
 }
 
@@ -145,14 +145,14 @@ Buffer RenderNoise(const NoiseBurst& noise, int sampleRate) {
     return out;
 }
 
-void MixInto(Buffer& into, const Buffer& part, size_t offset, bool wrap) {
+void MixInto(Buffer& into, const Buffer& layer, size_t offset, bool wrap) {
     if (wrap) {
         if (into.empty()) return;
-        for (size_t i = 0; i < part.size(); ++i) into[(offset + i) % into.size()] += part[i];
+        for (size_t i = 0; i < layer.size(); ++i) into[(offset + i) % into.size()] += layer[i];
         return;
     }
-    if (into.size() < offset + part.size()) into.resize(offset + part.size(), 0.0f);
-    for (size_t i = 0; i < part.size(); ++i) into[offset + i] += part[i];
+    if (into.size() < offset + layer.size()) into.resize(offset + layer.size(), 0.0f);
+    for (size_t i = 0; i < layer.size(); ++i) into[offset + i] += layer[i];
 }
 
 void Normalize(Buffer& samples, float peak) {
@@ -163,20 +163,22 @@ void Normalize(Buffer& samples, float peak) {
     for (float& s : samples) s *= k;
 }
 
-static Buffer RenderPart(const Part& p, int sampleRate) {
-    return p.kind == Part::Kind::Tone ? RenderTone(p.tone, sampleRate) : RenderNoise(p.noise, sampleRate);
+namespace {
+Buffer RenderLayer(const Layer& p, int sampleRate) {
+    return p.kind == Layer::Kind::Tone ? RenderTone(p.tone, sampleRate) : RenderNoise(p.noise, sampleRate);
 }
+}  // namespace
 
 Buffer Render(const Recipe& recipe, int sampleRate) {
     Buffer out;
-    for (const Part& p : recipe.parts) MixInto(out, RenderPart(p, sampleRate), SamplesFor(p.at, sampleRate));
+    for (const Layer& p : recipe.layers) MixInto(out, RenderLayer(p, sampleRate), SamplesFor(p.at, sampleRate));
     Normalize(out, recipe.peak);
     return out;
 }
 
 Buffer RenderLoop(const Recipe& recipe, float seconds, int sampleRate) {
     Buffer out(SamplesFor(seconds, sampleRate), 0.0f);
-    for (const Part& p : recipe.parts) MixInto(out, RenderPart(p, sampleRate), SamplesFor(p.at, sampleRate), true);
+    for (const Layer& p : recipe.layers) MixInto(out, RenderLayer(p, sampleRate), SamplesFor(p.at, sampleRate), true);
     Normalize(out, recipe.peak);
     return out;
 }
@@ -193,32 +195,32 @@ std::vector<int16_t> ToPcm16(const Buffer& samples, int channels) {
 }
 
 std::vector<uint8_t> WavFile(const std::vector<int16_t>& pcm, int sampleRate, int channels) {
-    std::vector<uint8_t> file;
-    file.reserve(44 + pcm.size() * 2);
-    auto put32 = [&file](uint32_t v) {
-        for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    };
-    auto put16 = [&file](uint16_t v) {
-        file.push_back(static_cast<uint8_t>(v));
-        file.push_back(static_cast<uint8_t>(v >> 8));
-    };
-    auto tag = [&file](const char* t) { file.insert(file.end(), t, t + 4); };
     const auto dataBytes = static_cast<uint32_t>(pcm.size() * 2);
     const auto ch = static_cast<uint16_t>(channels);
+    std::vector<uint8_t> file(44 + dataBytes);
+    size_t at = 0;
+    auto put = [&file, &at](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) file[at++] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    auto tag = [&put](const char* t) {
+        put(uint32_t(uint8_t(t[0])) | uint32_t(uint8_t(t[1])) << 8 | uint32_t(uint8_t(t[2])) << 16 |
+                uint32_t(uint8_t(t[3])) << 24,
+            4);
+    };
     tag("RIFF");
-    put32(36 + dataBytes);
+    put(36 + dataBytes, 4);
     tag("WAVE");
     tag("fmt ");
-    put32(16);
-    put16(1);  // integer PCM
-    put16(ch);
-    put32(static_cast<uint32_t>(sampleRate));
-    put32(static_cast<uint32_t>(sampleRate) * ch * 2);
-    put16(static_cast<uint16_t>(ch * 2));
-    put16(16);
+    put(16, 4);
+    put(1, 2);  // integer PCM
+    put(ch, 2);
+    put(static_cast<uint32_t>(sampleRate), 4);
+    put(static_cast<uint32_t>(sampleRate) * ch * 2, 4);
+    put(ch * 2u, 2);
+    put(16, 2);
     tag("data");
-    put32(dataBytes);
-    for (int16_t s : pcm) put16(static_cast<uint16_t>(s));
+    put(dataBytes, 4);
+    for (int16_t s : pcm) put(static_cast<uint16_t>(s), 2);
     return file;
 }
 

@@ -3,6 +3,7 @@
 // mix into one mono buffer. Pure functions of a recipe and a sample rate, so the sounds are
 // the same on every machine and can be checked without a sound card.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -48,8 +49,8 @@ struct NoiseBurst {
     uint32_t seed = 1;
 };
 
-// A sound is a list of parts, each starting `at` seconds into it.
-struct Part {
+// A sound is a list of layers, each starting `at` seconds into it.
+struct Layer {
     enum class Kind { Tone, Noise } kind = Kind::Tone;
     Tone tone;
     NoiseBurst noise;
@@ -57,7 +58,7 @@ struct Part {
 };
 
 struct Recipe {
-    std::vector<Part> parts;
+    std::vector<Layer> layers;
     float peak = 0.8f;  // the loudest sample after the mix
     Recipe& Add(const Tone& t, float at = 0);
     Recipe& Add(const NoiseBurst& n, float at = 0);
@@ -68,13 +69,13 @@ float EnvelopeAt(const Envelope& e, float held, float seconds);
 
 Buffer RenderTone(const Tone& tone, int sampleRate);
 Buffer RenderNoise(const NoiseBurst& noise, int sampleRate);
-// Adds `part` into `into` from `offset` samples on; the buffer grows to fit, or with `wrap`
+// Adds `layer` into `into` from `offset` samples on; the buffer grows to fit, or with `wrap`
 // the tail folds round to the start so a loop has no seam.
-void MixInto(Buffer& into, const Buffer& part, size_t offset, bool wrap = false);
+void MixInto(Buffer& into, const Buffer& layer, size_t offset, bool wrap = false);
 // Scales the buffer so its loudest sample is `peak` (a silent buffer stays silent).
 void Normalize(Buffer& samples, float peak);
 
-// The whole recipe, as long as its longest part.
+// The whole recipe, as long as its longest layer.
 Buffer Render(const Recipe& recipe, int sampleRate);
 // The recipe as a loop of exactly `seconds`.
 Buffer RenderLoop(const Recipe& recipe, float seconds, int sampleRate);

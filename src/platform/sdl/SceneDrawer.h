@@ -1,0 +1,51 @@
+#pragma once
+// Draws one World onto the current render target: the sprites in world space through the
+// camera, in sorting order, then the UI canvases over them. Holds no state of its own
+// between frames beyond the caches it is given; owned by the render device.
+
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/sdl/PictureCache.h"
+#include "platform/sdl/SdlHandles.h"
+#include "platform/sdl/TextCache.h"
+
+namespace pw {
+
+class World;
+class GameObject;
+class SpriteRenderer;
+struct ScreenRect;
+
+class SceneDrawer {
+public:
+    SceneDrawer(SDL_Renderer* renderer, PictureCache& pictures, TextCache& texts);
+
+    void Draw(World& world, Vec2 screen);
+
+private:
+    struct SpriteItem {
+        const SpriteRenderer* sprite;
+        const GameObject* object;
+        Vec3 position;   // world, worked out once per frame
+        float rotation;  // degrees, counter-clockwise, summed up the tree
+        size_t treeIndex;
+    };
+    void CollectSprites(const GameObject& object, float parentRotation, std::vector<SpriteItem>& out);
+    void DrawSprite(World& world, const SpriteItem& item, Vec2 screen);
+    void DrawCanvasTree(const GameObject& object, float parentAlpha, Vec2 screen);
+    void DrawUIImage(const GameObject& object, float alpha, Vec2 screen);
+    void DrawUIText(const GameObject& object, float alpha, Vec2 screen);
+    // Copies `texture` to the rectangle, turned counter-clockwise by `rotation` degrees about
+    // `pivot` (pixels from the rectangle's top-left; null for its centre), tinted and faded.
+    void Blit(SDL_Texture* texture, const SDL_FRect& dst, float rotation, const SDL_FPoint* pivot, Color tint,
+              float alpha, bool flipX, bool flipY);
+
+    SDL_Renderer* renderer;
+    PictureCache& pictures;
+    TextCache& texts;
+    TexturePtr white;  // one opaque pixel, stretched and tinted for plain rectangles
+    std::vector<SpriteItem> sprites;
+};
+
+}  // namespace pw

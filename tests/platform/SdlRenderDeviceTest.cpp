@@ -1,0 +1,238 @@
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "TempFolder.h"
+#include "platform/Engine.h"
+#include "platform/Sprite.h"
+#include "platform/Widgets.h"
+
+namespace pw {
+namespace {
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb PixelAt(SDL_Surface* s, int x, int y) {
+    Uint8 r = 0, g = 0, b = 0;
+    const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+    Uint32 value = 0;
+    std::memcpy(&value, row + x * s->format->BytesPerPixel, s->format->BytesPerPixel);
+    SDL_GetRGB(value, s->format, &r, &g, &b);
+    return {r, g, b};
+}
+
+::testing::AssertionResult Near(Rgb got, Rgb want, const char* where) {
+    if (std::abs(got.r - want.r) <= 40 && std::abs(got.g - want.g) <= 40 && std::abs(got.b - want.b) <= 40)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << where << ": got " << got.r << "," << got.g << "," << got.b << " want "
+                                         << want.r << "," << want.g << "," << want.b;
+}
+
+// Test pictures, drawn here so the test does not depend on the game's art.
+void WriteArt(const test::TempFolder& dir) {
+    dir.Write("art/square.svg",
+              R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><rect width="100" height="100" fill="#ffffff"/></svg>)svg");
+    dir.Write("art/halves.svg",
+              R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200px" height="100px" viewBox="0 0 200 100">)svg"
+              R"svg(<rect x="0" width="100" height="100" fill="#0000ff"/><rect x="100" width="100" height="100" fill="#00ff00"/></svg>)svg");
+    dir.Write("art/orb.svg",
+              R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 120 120"><defs>)svg"
+              R"svg(<radialGradient id="g" gradientUnits="userSpaceOnUse" cx="45" cy="45" r="70">)svg"
+              R"svg(<stop offset="0" stop-color="#fff6c0"/><stop offset="1" stop-color="#e07010"/></radialGradient></defs>)svg"
+              R"svg(<circle cx="60" cy="60" r="56" fill="url(#g)" stroke="#602000" stroke-width="4"/></svg>)svg");
+}
+
+GameObject* Sprite(World& w, const char* name, const char* picture, Vec3 at, GameObject* parent = nullptr) {
+    GameObject* o = w.CreateObject(name, parent);
+    o->localPosition = at;
+    o->AddComponent<SpriteRenderer>()->picture = picture;
+    return o;
+}
+
+GameObject* UI(World& w, const char* name, GameObject* parent, Vec2 anchor, Vec2 position, Vec2 size) {
+    GameObject* o = w.CreateObject(name, parent);
+    o->isUI = true;
+    o->rect.anchor = anchor;
+    o->rect.anchoredPosition = position;
+    o->rect.size = size;
+    return o;
+}
+
+class SdlRenderDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HasDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
+        WriteArt(dir);
+        EngineOptions options;
+        options.headless = false;
+        options.resourceDir = dir.str();
+        engine = std::make_unique<Engine>(options);
+        std::string why;
+        auto window = OpenWindow("Puzzlewick test", why);
+        ASSERT_TRUE(window) << why;
+        engine->SetDevices(std::move(window), nullptr);
+    }
+    test::TempFolder dir;
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(SdlRenderDeviceTest, DrawsSpritesThroughTheCameraAndCanvasesOverThem) {
+    World& w = engine->world();
+    w.camera().position = {0, 0, -10};
+    w.camera().orthographicSize = 5;
+    const Vec2 screen = engine->ScreenSize();
+    const float unit = screen.y / 10;  // pixels per world unit
+    const int cx = int(screen.x / 2), cy = int(screen.y / 2);
+
+    Sprite(w, "Red", "square", {0, 3})->GetComponent<SpriteRenderer>()->color = {1, 0, 0, 1};
+    // Two eighth turns up the tree add up to a quarter turn: the picture stands upright with
+    // its right (green) half on top, since positive angles turn counter-clockwise.
+    GameObject* turner = w.CreateObject("Turner");
+    turner->localRotation = 45;
+    Sprite(w, "Halves", "halves", {0, 0}, turner)->localRotation = 45;
+    // Order beats tree order; depth decides within one order; layers beat both.
+    auto* yellow = Sprite(w, "Yellow", "square", {0, -3})->GetComponent<SpriteRenderer>();
+    yellow->color = {1, 1, 0, 1};
+    yellow->order = 1;
+    Sprite(w, "Cyan", "square", {0, -3})->GetComponent<SpriteRenderer>()->color = {0, 1, 1, 1};
+    Sprite(w, "Near", "square", {-1.8f, -3, 0});
+    Sprite(w, "Far", "square", {-1.8f, -3, 5})->GetComponent<SpriteRenderer>()->color = {1, 0, 1, 1};
+    auto* front = Sprite(w, "Front", "square", {1.8f, -3})->GetComponent<SpriteRenderer>();
+    front->layer = SortingLayer::Effects;
+    front->color = {0, 0, 1, 1};
+    auto* back = Sprite(w, "Back", "square", {1.8f, -3})->GetComponent<SpriteRenderer>();
+    back->order = 50;
+    Sprite(w, "Orb", "orb", {1.6f, 1.2f})->localScale = {1.5f, 1.5f, 1};
+    Sprite(w, "Missing", "no_such_picture", {-1.6f, 1.2f});
+    Sprite(w, "Hidden", "square", {-1.6f, 3})->GetComponent<SpriteRenderer>()->visible = false;
+
+    // The later canvas in the tree draws first because its sorting order is lower.
+    GameObject* top = w.CreateObject("Top");
+    top->AddComponent<Canvas>()->sortingOrder = 5;
+    auto* orange = UI(w, "Tab", top, {0.5f, 0}, {-250, 100}, {100, 100})->AddComponent<Image>();
+    orange->color = {1, 0.5f, 0, 1};
+    GameObject* hud = w.CreateObject("Hud");
+    hud->AddComponent<Canvas>();
+    GameObject* panel = UI(w, "Panel", hud, {0.5f, 0}, {0, 100}, {600, 120});
+    panel->AddComponent<Image>()->color = {0.2f, 0.6f, 1, 1};
+    auto* label = UI(w, "Label", panel, {0.5f, 0.5f}, {0, 0}, {600, 120})->AddComponent<Text>();
+    label->text = "Score 1234";
+    label->fontSize = 64;
+    label->bold = true;
+    label->color = {1, 1, 0.2f, 1};
+    UI(w, "Icon", hud, {1, 1}, {-100, -100}, {100, 100})->AddComponent<Image>()->picture = "halves";
+    GameObject* faded = UI(w, "Faded", hud, {0, 1}, {100, -100}, {100, 100});
+    faded->AddComponent<CanvasGroup>()->alpha = 0;
+    UI(w, "Inside", faded, {0.5f, 0.5f}, {0, 0}, {100, 100})->AddComponent<Image>()->color = {1, 0, 0, 1};
+
+    engine->RunFrame(1.0 / 60);
+    engine->RunFrame(1.0 / 60);
+    const std::filesystem::path shot = dir.path() / "shot.png";
+    ASSERT_TRUE(engine->screen().SaveScreenshot(shot.string()));
+    std::filesystem::create_directories("/tmp/pw-shots");
+    std::filesystem::copy_file(shot, "/tmp/pw-shots/devices.png", std::filesystem::copy_options::overwrite_existing);
+
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> image(IMG_Load(shot.string().c_str()), SDL_FreeSurface);
+    ASSERT_TRUE(image) << IMG_GetError();
+    EXPECT_EQ(image->w, int(screen.x));
+    EXPECT_EQ(image->h, int(screen.y));
+    std::set<Uint32> colours;
+    for (int y = 0; y < image->h; y += 7)
+        for (int x = 0; x < image->w; x += 7) {
+            const Rgb p = PixelAt(image.get(), x, y);
+            colours.insert(Uint32(p.r) << 16 | Uint32(p.g) << 8 | Uint32(p.b));
+        }
+    EXPECT_GT(colours.size(), 10u);
+
+    auto at = [&](float wx, float wy) { return PixelAt(image.get(), int(cx + wx * unit), int(cy - wy * unit)); };
+    const Rgb background = PixelAt(image.get(), 2, cy);
+    EXPECT_TRUE(Near(at(0, 3), {255, 0, 0}, "tinted square"));
+    EXPECT_TRUE(Near(at(0, 0.5f), {0, 255, 0}, "turned picture, upper half"));
+    EXPECT_TRUE(Near(at(0, -0.5f), {0, 0, 255}, "turned picture, lower half"));
+    EXPECT_TRUE(Near(at(0.75f, 0), background, "turned picture is narrow"));
+    EXPECT_TRUE(Near(at(0, -3), {255, 255, 0}, "higher order"));
+    EXPECT_TRUE(Near(at(-1.8f, -3), {255, 255, 255}, "nearer depth"));
+    EXPECT_TRUE(Near(at(1.8f, -3), {0, 0, 255}, "higher layer"));
+    EXPECT_TRUE(Near(at(-1.6f, 3), background, "hidden sprite"));
+    EXPECT_TRUE(Near(at(-1.6f, 1.2f), background, "missing picture"));
+
+    const float k = std::min(screen.x / 720, screen.y / 1280);
+    const int panelY = int(screen.y - 100 * k);
+    EXPECT_TRUE(Near(PixelAt(image.get(), int(cx + 280 * k), panelY), {51, 153, 255}, "panel"));
+    EXPECT_TRUE(Near(PixelAt(image.get(), int(cx - 250 * k), panelY), {255, 128, 0}, "higher canvas"));
+    EXPECT_TRUE(Near(PixelAt(image.get(), int(100 * k), int(100 * k)), background, "faded group"));
+    EXPECT_TRUE(Near(PixelAt(image.get(), int(screen.x - 120 * k), int(100 * k)), {0, 0, 255}, "stretched icon, left"));
+    EXPECT_TRUE(Near(PixelAt(image.get(), int(screen.x - 80 * k), int(100 * k)), {0, 255, 0}, "stretched icon, right"));
+    int textPixels = 0;
+    for (int y = int(panelY - 40 * k); y < int(panelY + 40 * k); ++y)
+        for (int x = int(cx - 200 * k); x < int(cx + 200 * k); ++x) {
+            const Rgb p = PixelAt(image.get(), x, y);
+            textPixels += p.r > 200 && p.g > 200 && p.b < 120;
+        }
+    EXPECT_GT(textPixels, 500) << "the label is drawn in its colour";
+}
+
+TEST_F(SdlRenderDeviceTest, WindowEventsBecomePointerAndKeys) {
+    // The new window's own events (the X pointer entering it) are dropped first, so only
+    // the events below reach the device.
+    for (int i = 0; i < 3; ++i) {
+        SDL_Delay(30);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    Input input;
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 100;
+    e.button.y = 200;
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_KEYUP;
+    e.key.keysym.sym = SDLK_AC_BACK;
+    SDL_PushEvent(&e);
+    ASSERT_TRUE(engine->screen().PollEvents(input));
+    EXPECT_TRUE(input.pointerPressed);
+    EXPECT_TRUE(input.pointerHeld);
+    EXPECT_FLOAT_EQ(input.pointer.x, 100);
+    EXPECT_FLOAT_EQ(input.pointer.y, 200);
+    EXPECT_TRUE(input.KeyReleased(Key::Back));
+
+    input.BeginFrame();
+    e = {};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 120;
+    e.button.y = 210;
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_KEYUP;
+    e.key.keysym.sym = SDLK_F3;
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    EXPECT_FALSE(engine->screen().PollEvents(input));
+    EXPECT_TRUE(input.pointerReleased);
+    EXPECT_FALSE(input.pointerHeld);
+    EXPECT_FLOAT_EQ(input.pointer.x, 120);
+    EXPECT_TRUE(input.KeyReleased(Key::F3));
+    EXPECT_FALSE(input.KeyReleased(Key::Back));
+}
+
+}  // namespace
+}  // namespace pw
