@@ -1,19 +1,88 @@
 #include <charconv>
-#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "app/ScriptMoves.h"
+#include "board/AI.h"
+#include "board/Item.h"
+#include "board/Square.h"
 #include "core/GameState.h"
 #include "level/LevelManager.h"
 
-// Plays the level headless `runs` times and reports each run and the totals. Until the
-// board plays, a run is the level clock running out on an idle board.
+namespace {
+
+// Game seconds a run may take before it is called stuck.
+constexpr double kRunLimit = 1200;
+constexpr float kBotDrag = 0.6f;
+
+struct Move {
+    int col = 0, row = 0;
+    pw::Vec3 dir;
+};
+
+// The move the possible-move search reports first, as a drag of its moving piece.
+bool NextMove(Move& move) {
+    AI* ai = AI::THIS;
+    if (!ai || !ai->FindPossibleMove() || !ai->tipItem || !ai->tipItem->square) return false;
+    move.col = ai->tipItem->square->col;
+    move.row = ai->tipItem->square->row;
+    const pw::Vec2 v = ai->vDirection;
+    if (std::abs(v.x) > std::abs(v.y)) move.dir = {v.x > 0 ? 1.f : -1.f, 0, 0};
+    else move.dir = {0, v.y > 0 ? 1.f : -1.f, 0};
+    return true;
+}
+
+bool Over(const LevelManager* lm) { return !lm || lm->gameStatus() == GameState::Win; }
+
+struct RunResult {
+    double cpu = 0, simulated = 0;
+    uint64_t frames = 0, cascadeSteps = 0;
+};
+
+// The bot: whenever the board is still during play, it makes the first move the search
+// finds, through the same pointer gesture a player makes, until the level completes.
+bool PlayLevel(GameApp& app, int level, int run, RunResult& result) {
+    std::clock_t start = std::clock();
+    app.StartLevel(level);
+    pw::Engine& e = app.engine();
+    const uint64_t frames0 = e.clock().frameCount;
+    const double t0 = e.clock().unscaledTime;
+    auto elapsed = [&] { return e.clock().unscaledTime - t0; };
+
+    e.AdvanceUntil([] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; }, 60);
+    LevelManager* lm = LevelManager::THIS;
+    if (!lm || !lm->levelLoaded) return false;
+
+    while (!Over(lm) && elapsed() < kRunLimit) {
+        e.AdvanceUntil([&] { return Over(lm) || (lm->gameStatus() == GameState::Playing && !lm->gameOver && BoardStill(*lm)); },
+                       kRunLimit - elapsed());
+        if (Over(lm) || elapsed() >= kRunLimit) break;
+        Move move;
+        std::string why;
+        if (!NextMove(move) || !DragPiece(*lm, move.col, move.row, move.dir, kBotDrag, why)) {
+            // No move on the board: the search reshuffles it by itself.
+            e.RunFrame();
+        }
+    }
+
+    result.cpu = double(std::clock() - start) / CLOCKS_PER_SEC;
+    result.frames = e.clock().frameCount - frames0;
+    result.simulated = elapsed();
+    result.cascadeSteps = lm->cascadeSteps;
+    std::printf("run %d: score %d, moves %d, stars %d, simulated %.1f s, cpu %.1f ms%s\n", run + 1, LevelManager::Score, lm->moveID,
+                lm->stars, result.simulated, result.cpu * 1000, Over(lm) ? "" : " (did not complete)");
+    return true;
+}
+
+}  // namespace
+
+// Plays the level headless `runs` times and reports each run and the totals.
 int RunBench(const CommandLine& cl) {
-    double cpuTotal = 0;
-    uint64_t framesTotal = 0;
-    double simulatedTotal = 0;
+    double cpuTotal = 0, simulatedTotal = 0;
+    uint64_t framesTotal = 0, stepsTotal = 0;
     for (int run = 0; run < cl.benchRuns; ++run) {
         GameOptions options = cl.game;
         options.engine.seed = cl.game.engine.seed + static_cast<uint64_t>(run);
@@ -30,27 +99,18 @@ int RunBench(const CommandLine& cl) {
                 return 2;
             }
         }
-        std::clock_t start = std::clock();
-        app.StartLevel(level);
-        pw::Engine& e = app.engine();
-        uint64_t frames0 = e.clock().frameCount;
-        double t0 = e.clock().unscaledTime;
-        e.AdvanceUntil([] { return !LevelManager::THIS || !LevelManager::THIS->levelLoaded || LevelManager::THIS->gameStatus() == GameState::Win; }, 600);
-        double cpu = double(std::clock() - start) / CLOCKS_PER_SEC;
-        LevelManager* lm = LevelManager::THIS;
-        if (!lm || !lm->levelLoaded) {
+        RunResult r;
+        if (!PlayLevel(app, level, run, r)) {
             std::fprintf(stderr, "puzzlewick bench: level %s did not load\n", cl.benchLevel.c_str());
             return 2;
         }
-        uint64_t frames = e.clock().frameCount - frames0;
-        double simulated = e.clock().unscaledTime - t0;
-        std::printf("run %d: score %d, moves %d, stars %d, simulated %.1f s, cpu %.1f ms\n", run + 1, LevelManager::Score, lm->moveID,
-                    lm->stars, simulated, cpu * 1000);
-        cpuTotal += cpu;
-        framesTotal += frames;
-        simulatedTotal += simulated;
+        cpuTotal += r.cpu;
+        framesTotal += r.frames;
+        simulatedTotal += r.simulated;
+        stepsTotal += r.cascadeSteps;
     }
-    std::printf("total: %d runs in %.3f s cpu: %.1f runs/s, %.0f simulated frames/s, %.0fx real time\n", cl.benchRuns, cpuTotal,
-                cl.benchRuns / cpuTotal, framesTotal / cpuTotal, simulatedTotal / cpuTotal);
+    std::printf("total: %d runs in %.3f s cpu: %.1f runs/s, %.0f simulated frames/s, %.0f cascade steps/s, %.0fx real time\n",
+                cl.benchRuns, cpuTotal, cl.benchRuns / cpuTotal, framesTotal / cpuTotal, stepsTotal / cpuTotal,
+                simulatedTotal / cpuTotal);
     return 0;
 }

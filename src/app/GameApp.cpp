@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "board/BoardComponents.h"
 #include "level/LevelComponents.h"
 #include "level/LevelManager.h"
 #include "level/SoundBase.h"
@@ -22,6 +23,7 @@ std::optional<std::string> ReadFile(const std::filesystem::path& p) {
 
 GameApp::GameApp(GameOptions options) : opts(std::move(options)) {
     RegisterLevelComponents();
+    RegisterBoardComponents();
     RegisterUIComponents();
     eng = std::make_unique<pw::Engine>(opts.engine);
     sounds = std::make_unique<SoundBase>(*eng);

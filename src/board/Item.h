@@ -70,6 +70,12 @@ public:
     // The picture a kind shows for the current colour.
     std::string PictureFor(ItemsTypes kind) const;
     void ShowPicture(const std::string& picture);
+    // Per-colour display templates of the piece template; normally empty.
+    std::vector<std::string> colorTemplates;
+    // Breathing: narrows and stretches by 0.05 at a speed of its own, every physics step.
+    bool idleRunning = false, idleShrinking = true, changingType = false;
+    float idleLow = 0, idleHigh = 0, idleSpeed = 0;
+    [[nodiscard]] pw::Task ChangeTypeCor();
 
     // --- swap gesture (ItemSwitch.cpp) ---
     pw::Vec3 GetMousePosition() const;
@@ -93,6 +99,7 @@ public:
 
     // --- lifecycle (Item.cpp) ---
     bool startSequenceDone = false;  // the first-frame colour choice has run
+    void Configure(const nlohmann::json& fields, pw::LoadContext& ctx) override;
     void FixedUpdate() override;
     void Awake() override;
     void Start() override;

@@ -13,8 +13,9 @@
 
 class Item;
 
-// Pieces already examined by a flood search (its values are the pieces).
-using CountedSquares = std::unordered_map<int, Item*>;
+// Pieces already examined by a flood search, in the order it reached them. A board holds
+// at most about a hundred pieces, so a plain list serves the membership tests well.
+using CountedSquares = std::vector<Item*>;
 
 class Square : public pw::Component {
 public:
@@ -40,6 +41,8 @@ public:
     Item* GenItem(bool falling = true);
     void FallOut();
     void DestroyBlock();
+    // Pieces that still name this cell let go of it.
+    void OnDestroy() override;
 
     // --- flood search (SquareMatches.cpp) ---
     std::vector<Item*> FindMatchesAround(FindSeparating separating, int matches, CountedSquares* countedSquaresGlobal);

@@ -1,5 +1,6 @@
 #include "level/LevelComponents.h"
 
+#include "level/CameraFitter.h"
 #include "level/GameFieldAnim.h"
 #include "level/LevelManager.h"
 #include "platform/Prefab.h"
@@ -7,4 +8,5 @@
 void RegisterLevelComponents() {
     pw::ComponentRegistry::Register<LevelManager>("LevelManager");
     pw::ComponentRegistry::Register<GameFieldAnim>("GameFieldAnim");
+    pw::ComponentRegistry::Register<CameraFitter>("CameraFitter");
 }

@@ -262,7 +262,16 @@ void LevelManager::InitLevel() {
 }
 
 void LevelManager::GenerateLevel() {
-    AnimateField({-maxCols / 2.75f, maxRows / 2.75f, -10});
+    // The checkerboard flag flips once more per row on even widths, so columns alternate too.
+    bool chessColor = false;
+    for (int row = 0; row < maxRows; ++row) {
+        if (maxCols % 2 == 0) chessColor = !chessColor;
+        for (int col = 0; col < maxCols; ++col) {
+            CreateSquare(col, row, chessColor);
+            chessColor = !chessColor;
+        }
+    }
+    AnimateField({static_cast<float>(-maxCols) / 2.75f, static_cast<float>(maxRows) / 2.75f, -10});
 }
 
 void LevelManager::AnimateField(pw::Vec3 pos) {

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/BoostType.h"
+#include "core/FindSeparating.h"
 #include "core/GameState.h"
 #include "core/LevelFields.h"
 #include "core/LevelTextLoader.h"
@@ -124,6 +125,8 @@ public:
         std::function<void(Item*)> destroyItem;      // destroy without score pop-up or effect
         std::function<void()> startCascade;          // the falling-down cascade
         std::function<bool()> hasMatches;            // a match of three or more on the board
+        std::function<void()> fill;                  // pieces on the new board, no ready-made lines
+        std::function<void()> setPreBoosts;          // the pre-level boosts, at the end of every board fill
         std::function<void()> pointer;               // press and release on the board, every frame
     } board;
 
@@ -136,10 +139,41 @@ public:
     std::vector<Item*> GetItemsAround(const Square* square) const;
     std::vector<Item*> GetItems() const;
     std::vector<Square*> GetBottomRow() const;
+
+    void CreateSquare(int col, int row, bool chessColor);
+    void CreateObstacles(int col, int row, Square* square, SquareTypes type);
+    void GenerateOutline();
+    void SetOutline(int col, int row, float zRot);
+    pw::GameObject* CreateOutline(Square* square);
+    std::string arrowPrefab = "Prefabs/arrow_ingredients";
+
+    // Points and goal counting the cells report. Until the scoring and goal screens exist
+    // these only add to Score and count the simplest goals; they are the place those grow.
+    int scoreForItem = 10, scoreForBlock = 100, scoreForWireBlock = 100, scoreForSolidBlock = 100,
+        scoreForThrivingBlock = 100;
+    int myProduct = 1;  // the score multiplier solid boxes raise
+    void PopupScore(int value, pw::Vec3 pos, int color);
+    void CheckCollectedTarget(pw::GameObject* obj);
+    bool itemsHided = false;  // a piece's destroy animation has ended
     // --- end of cells section ---
 
     // --- match finding, possible moves and board fill (board/CombineManager.cpp, board/AI.cpp, board/BoardMatches.cpp) ---
     std::unique_ptr<CombineManager> combineManager;
+    // The last whole-board flood search: its runs, and every piece it examined.
+    std::vector<std::vector<Item*>> newCombines;
+    std::vector<Item*> countedSquares;
+    // While set, flood searches count only freshly generated pieces: a refill is being
+    // cleaned of the lines it would form.
+    bool onlyFalling = false;
+
+    // Every run of at least `matches` pieces, by flood search; valid until the next search.
+    const std::vector<std::vector<Item*>>& GetMatches(FindSeparating separating, int matches);
+    // No move is left: show the label, then replace the plain pieces.
+    void NoMatches();
+    pw::Task NoMatchesCor();
+    // Fills every empty cell, then recolours until no line of three is left.
+    void ReGenLevel();
+    pw::Task RegenMatches(bool onlyFalling);
     // --- end of matches section ---
 
     // --- cascade and swap (board/Cascade.cpp, board/ItemFalling.cpp, board/ItemSwitch.cpp) ---
@@ -150,12 +184,21 @@ public:
     std::vector<pw::Ref<Item>> destroyAnyway;
     std::string itemExplPrefab = "Prefabs/Effects/ItemExpl";
     std::vector<pw::ObjectRef> itemExplPool;  // free while the picture is hidden
+    bool itemExplPoolMade = false;
     float timeCombo = 0;                       // the score multiplier's window, seconds
     bool thrivingBlockDestroyed = false;       // a thriving block died this turn: no spreading
     int count = 0;                             // cells filled by the current refill call
     std::vector<pw::ObjectRef> gratzWords;
     int latstMatchColor = -1;
     uint64_t cascadeSteps = 0;                 // detection steps run since the controller woke
+    uint64_t cascadesStarted = 0;
+    // Where the special pieces plug in: the line, area or colour effect of a destroyed special
+    // piece, and the pairings of a swap that brought two pieces together. Empty: no effect.
+    std::function<void(Item& destroyed)> specialPieceEffect;
+    std::function<void(Item& dragged, Item& other)> swapPairings;
+    // An armed tap boost (bomb, colour change) takes a press on a piece before any drag;
+    // true when it did.
+    std::function<bool(Item& pressed)> claimTap;
 
     void FindMatches();
     void FindMatchDelay();
@@ -169,6 +212,7 @@ public:
     bool IsIngredientFalling() const;
     void CheckItemsPositions();
     void CheckIngredient();
+    void SpreadThriving();  // at most one plain piece next to a thriving block is overgrown
     // --- end of cascade section ---
 
     // Stars the score has earned against the thresholds.

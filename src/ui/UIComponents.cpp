@@ -2,5 +2,9 @@
 
 #include "platform/Prefab.h"
 #include "ui/AnimationManager.h"
+#include "ui/LevelHud.h"
 
-void RegisterUIComponents() { pw::ComponentRegistry::Register<AnimationManager>("AnimationManager"); }
+void RegisterUIComponents() {
+    pw::ComponentRegistry::Register<AnimationManager>("AnimationManager");
+    pw::ComponentRegistry::Register<LevelHud>("LevelHud");
+}

@@ -16,7 +16,7 @@ struct Result {
 };
 
 // Runs the game program with a shell-free argument list given as one string of our own.
-Result Run(const std::string& args, const std::string& stdinText = "") {
+Result RunProgram(const std::string& args, const std::string& stdinText = "") {
     auto dir = std::filesystem::temp_directory_path();
     auto in = dir / ("pw-stdin-" + std::to_string(::getpid()));
     std::ofstream(in) << stdinText;
@@ -38,17 +38,17 @@ struct ProgramTest : ::testing::Test {
 };
 
 TEST_F(ProgramTest, PrintsItsVersion) {
-    Result r = Run("--version");
+    Result r = RunProgram("--version");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output.rfind("puzzlewick ", 0), 0u) << r.output;
 }
 
 TEST_F(ProgramTest, RunsALevelHeadlessForAFixedNumberOfFrames) {
-    Result r = Run("--headless --level 3 --frames 600 --data-dir " + data.string());
+    Result r = RunProgram("--headless --level 3 --frames 600 --data-dir " + data.string());
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("level 3"), std::string::npos) << r.output;
     // The level opened is remembered: the next start without --level resumes it.
-    Result again = Run("--headless --frames 5 --data-dir " + data.string());
+    Result again = RunProgram("--headless --frames 5 --data-dir " + data.string());
     EXPECT_NE(again.output.find("level 3"), std::string::npos) << again.output;
 }
 
@@ -58,7 +58,7 @@ TEST_F(ProgramTest, AScriptPlaysALevelToItsEndAndTheResultIsStored) {
         "board\n"
         "0 1 2 3 0 1 2 3 0\n1 2 3 0 1 2 3 0 1\n2 3 0 1 2 3 0 1 2\n3 0 1 2 3 0 1 2 3\n0 1 2 3 0 1 2 3 0\n"
         "1 2 3 0 1 2 3 0 1\n2 3 0 1 2 3 0 1 2\n3 0 1 2 3 0 1 2 3\n0 0 2 0 1 2 3 0 1\n";
-    Result r = Run("script - ", "data-dir " + data.string() + "\nseed 7\nlevel 1\n" + board +
+    Result r = RunProgram("script - ", "data-dir " + data.string() + "\nseed 7\nlevel 1\n" + board +
                                     "swap 2 8 right\nsettle\nwait 75\ndump\nexpect state Win\n");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("\"state\":\"Win\""), std::string::npos) << r.output;
@@ -70,7 +70,7 @@ TEST_F(ProgramTest, AScriptPlaysALevelToItsEndAndTheResultIsStored) {
     int score = std::stoi(dumped.substr(scoreAt + 8));
     EXPECT_GT(score, 0);
     // A second process reads the best score the first one stored.
-    Result second = Run("script - ", "data-dir " + data.string() + "\nlevel 1\nexpect stored.score " + std::to_string(score) + "\n");
+    Result second = RunProgram("script - ", "data-dir " + data.string() + "\nlevel 1\nexpect stored.score " + std::to_string(score) + "\n");
     EXPECT_EQ(second.status, 0) << second.output;
 }
 
@@ -88,7 +88,7 @@ TEST_F(ProgramTest, ScriptErrorsNameTheLine) {
         {"level /no/such/level.txt\n", 2, "cannot read /no/such/level.txt"},
     };
     for (const Case& c : cases) {
-        Result r = Run("script -", c.script);
+        Result r = RunProgram("script -", c.script);
         EXPECT_EQ(r.status, c.status) << c.script << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.script << r.output;
     }
@@ -99,12 +99,12 @@ TEST_F(ProgramTest, ADesignersLevelFileIsPlayedWithItsGoalListBesideIt) {
     std::ofstream(data / "try.txt") << "MODE 0\nSIZE 5/5\nLIMIT 1/30\nSTARS 100/200/300\n"
                                        "11 11 11 11 11\n11 11 11 11 11\n11 11 00 11 11\n11 11 11 11 11\n11 11 11 11 11\n";
     std::ofstream(data / "try.json") << R"({ "targets": [ { "type": 0, "icon": "score", "color": 0, "targetCount": 100 } ] })";
-    Result r = Run("script -", "level " + (data / "try.txt").string() + "\nexpect limitType TIME\n");
+    Result r = RunProgram("script -", "level " + (data / "try.txt").string() + "\nexpect limitType TIME\n");
     EXPECT_EQ(r.status, 0) << r.output;
     // A broken level text is refused with the line that is wrong.
     std::ofstream(data / "bad.txt") << "MODE 0\nSIZE 5\n";
     std::ofstream(data / "bad.json") << R"({ "targets": [] })";
-    Result bad = Run("script -", "level " + (data / "bad.txt").string() + "\n");
+    Result bad = RunProgram("script -", "level " + (data / "bad.txt").string() + "\n");
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.output.find("line 2"), std::string::npos) << bad.output;
 }

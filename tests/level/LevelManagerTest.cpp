@@ -173,6 +173,8 @@ TEST_F(LevelManagerTest, TallScreensGetALargerViewAndAShiftedPanel) {
     for (Case c : {Case{{720, 1280}, 6.5f, 0}, Case{{720, 1483}, 7.6f, 0}, Case{{720, 1562}, 8.1f, -50}}) {
         Start(kScoreLevel, kScoreGoals, c.screen);
         engine().RunFrame();
+        // Read before a frame passes: the camera fitter may widen the view afterwards.
+        level().EnableMap(false);
         EXPECT_FLOAT_EQ(engine().world().camera().orthographicSize, c.viewSize) << c.screen.y;
         EXPECT_FLOAT_EQ(engine().world().FindPath("Canvas/Panel")->rect.anchoredPosition.y, c.panelY);
         app.reset();

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "board/BoardComponents.h"
 #include "board/BoardNotation.h"
 #include "board/Item.h"
 #include "board/Square.h"
@@ -13,7 +12,6 @@
 const char* const BoardFixture::kScoreGoal = R"({ "targets": [ { "type": 0, "icon": "score", "color": 0, "targetCount": 100000 } ] })";
 
 BoardFixture::BoardFixture(uint64_t seed) {
-    RegisterBoardComponents();
     GameOptions options;
     options.engine.headless = true;
     options.engine.seed = seed;
@@ -56,8 +54,11 @@ bool BoardFixture::Load(const std::string& levelText, const std::string& goalsJs
                                      : std::string("no level controller");
         if (LevelManager::THIS && !LevelManager::THIS->levelLoaded)
             failure += " (the level did not load: " + LevelManager::THIS->lastLoad().reason + ")";
+        return false;
     }
-    return playing;
+    // Pieces of the board fill may still be dropping in when play starts.
+    Settle();
+    return true;
 }
 
 bool BoardFixture::SetBoard(const std::vector<std::string>& rows) {

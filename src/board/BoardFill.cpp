@@ -1,0 +1,63 @@
+#include "board/AI.h"
+#include "board/Item.h"
+#include "level/LevelManager.h"
+#include "level/SoundBase.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+
+namespace {
+const char* const kNoMatchSound = "noMatch";
+// Each round gives the pieces of every line fresh random colours and the board is clean
+// within a few rounds; the cap only keeps a run of bad luck from stalling the frame.
+constexpr int kMaxRecolourRounds = 100;
+}  // namespace
+
+void LevelManager::NoMatches() { StartCoroutine(NoMatchesCor()); }
+
+pw::Task LevelManager::NoMatchesCor() {
+    if (GameStatus != GameState::Playing) co_return;
+    if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(kNoMatchSound);
+    if (pw::GameObject* label = world().FindPath("Canvas/NoMoreMatches")) label->SetActive(true);
+    gameStatus(GameState::RegenLevel);
+    co_await Wait(1);
+    ReGenLevel();
+}
+
+void LevelManager::ReGenLevel() {
+    itemsHided = false;
+    dragBlocked = true;
+    // Special pieces and ingredients stay; a reshuffle fades the plain ones out.
+    if (GameStatus != GameState::Playing) DestroyItems(GameStatus == GameState::RegenLevel);
+    OnLevelLoaded.Fire();
+    StartCoroutine(RegenMatches(false));
+    OnLevelLoaded.Fire();
+}
+
+pw::Task LevelManager::RegenMatches(bool onlyFalling) {
+    if (GameStatus == GameState::RegenLevel) co_await Wait(0.5);
+    if (onlyFalling) this->onlyFalling = true;
+    else GenerateNewItems(false);
+    co_await NextPhysicsStep();
+    // New pieces choose their colour in their first update, which the engine runs after the
+    // physics steps of a frame: recolouring before it would be undone by that first choice.
+    co_await NextFrame();
+
+    int rounds = 0;
+    for (;;) {
+        const std::vector<std::vector<Item*>>& lines = GetMatches(FindSeparating::NONE, 3);
+        if (lines.empty()) break;
+        if (++rounds > kMaxRecolourRounds) {
+            pw::Log::Warning("board fill: lines remain after recolouring " + std::to_string(kMaxRecolourRounds) + " times");
+            break;
+        }
+        for (const std::vector<Item*>& line : lines)
+            for (size_t k = 0; k < line.size(); ++k) line[k]->GenColor(line[k]->COLOR + static_cast<int>(k), false);
+    }
+    co_await NextPhysicsStep();
+
+    if (board.setPreBoosts) board.setPreBoosts();
+    this->onlyFalling = false;
+    if (GameStatus == GameState::RegenLevel) gameStatus(GameState::Playing);
+    if (!onlyFalling) dragBlocked = false;
+    if (AI::THIS) AI::THIS->CheckPossibleCombines();
+}

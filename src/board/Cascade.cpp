@@ -1,0 +1,229 @@
+// The cascade: after a swap, a boost or a sweep, destroy the shapes the detector finds,
+// let the pieces fall, refill from the top, slide pieces diagonally where falling cannot
+// reach, and repeat until the board is still; then end the turn.
+
+#include "board/AI.h"
+#include "board/CombineManager.h"
+#include "board/Item.h"
+#include "board/Square.h"
+#include "level/LevelManager.h"
+#include "platform/Engine.h"
+
+namespace {
+
+pw::Task FindMatchDelayCor(LevelManager& level) {
+    co_await level.Wait(0.1);
+    level.FindMatches();
+}
+
+bool IsPlain(const Item* item) { return item && item->currentType == ItemsTypes::NONE; }
+
+void StartMoveSearch(LevelManager& level) {
+    if (level.board.startMoveSearch) level.board.startMoveSearch();
+    else if (AI::THIS) AI::THIS->CheckPossibleCombines();
+}
+
+}  // namespace
+
+void LevelManager::FindMatches() {
+    ++cascadesStarted;
+    StartCoroutine(FallingDown());
+}
+
+void LevelManager::FindMatchDelay() { StartCoroutine(FindMatchDelayCor(*this)); }
+
+pw::Task LevelManager::FallingDown() {
+    bool nearEmptySquareDetected = false;
+    int combo = 0;
+    stopTime = true;
+    if (AI::THIS) AI::THIS->allowShowTip = false;
+    timeCombo = 3;
+    co_await Wait(0.1);
+
+    // The shapes' pieces, held by reference: an effect or a wait may remove any of them.
+    std::vector<pw::Ref<Item>> doomed;
+    while (true) {
+        ++cascadeSteps;
+        if (combineManager) combinedItems = combineManager->GetCombine();
+        else combinedItems.clear();
+        if (!combinedItems.empty()) combo += 1;
+        stopTime = true;
+        timeCombo = 3;
+
+        doomed.clear();
+        for (const auto& shape : combinedItems)
+            for (Item* item : shape) doomed.emplace_back(item);
+        for (const pw::Ref<Item>& ref : doomed) {
+            Item* item = ref.get();
+            if (!item) continue;
+            if (item->currentType != ItemsTypes::NONE) {
+                co_await Wait(0.1);
+                if (!(item = ref.get())) continue;
+            }
+            timeCombo = 3;
+            item->DestroyItem(true, "", false);
+        }
+
+        // An effect may add more while these go, so walk by index.
+        for (size_t i = 0; i < destroyAnyway.size(); ++i) {
+            timeCombo = 3;
+            if (Item* item = destroyAnyway[i].get()) item->DestroyItem(true, "", true);
+        }
+        destroyAnyway.clear();
+
+        if (Item* dragged = lastDraggedItem.get()) {
+            // The carrier of a special piece gets time for the new piece to be born.
+            if (dragged->nextType != ItemsTypes::NONE) co_await Wait(0.5);
+            lastDraggedItem = {};
+        }
+
+        while (!IsAllDestoyFinished()) co_await Wait(0.1);
+
+        // Only the cells' pieces change here; the motions start below, all at once.
+        for (int pass = 0; pass < 20; ++pass)
+            for (int col = 0; col < maxCols; ++col)
+                for (int row = maxRows - 1; row >= 0; --row)
+                    if (Square* s = GetSquare(col, row)) s->FallOut();
+
+        if (!nearEmptySquareDetected) co_await Wait(0.2);
+
+        CheckIngredient();
+
+        for (int col = 0; col < maxCols; ++col)
+            for (int row = maxRows - 1; row >= 0; --row) {
+                Square* s = GetSquare(col, row);
+                if (s && !s->IsNone() && s->item) s->item->StartFalling();
+            }
+        co_await Wait(0.2);
+
+        if (!gameOver) GenerateNewItems(true);
+        // Lines the fresh pieces would form are recoloured away instead of cascading.
+        StartCoroutine(RegenMatches(true));
+        co_await Wait(0.1);
+
+        while (!IsAllItemsFallDown()) co_await Wait(0.1);
+
+        nearEmptySquareDetected = false;
+        for (int col = 0; col < maxCols; ++col)
+            for (int row = maxRows - 1; row >= 0; --row) {
+                Square* s = GetSquare(col, row);
+                if (s && !s->IsNone() && s->item && s->item->GetNearEmptySquares()) nearEmptySquareDetected = true;
+            }
+
+        while (!IsAllItemsFallDown()) co_await Wait(0.1);
+
+        if (!destroyAnyway.empty()) nearEmptySquareDetected = true;
+
+        if ((board.hasMatches && board.hasMatches()) || nearEmptySquareDetected) {
+            co_await Wait(0.1);
+            continue;
+        }
+        break;
+    }
+
+    // End of the turn.
+    for (Item* item : GetItems()) {
+        if (!item || !item->square || item->square->item == item) continue;
+        // The cell that still lists it lets go too, so nothing points at the removed piece.
+        for (Square* s : squaresArray)
+            if (s && s->item == item) s->item = nullptr;
+        world().Destroy(item->gameObject());
+    }
+
+    if (!thrivingBlockDestroyed) SpreadThriving();
+    thrivingBlockDestroyed = false;
+
+    if (gameStatus() == GameState::Playing && !ingredientFly) CheckWinLose();
+
+    if (combo > 2 && gameStatus() == GameState::Playing) {
+        if (!gratzWords.empty()) {
+            int b = world().engine().random().Range(0, static_cast<int>(gratzWords.size()) - 1);
+            if (pw::GameObject* word = gratzWords[static_cast<size_t>(b)].get()) word->SetActive(true);
+        }
+        combo = 0;
+    }
+
+    latstMatchColor = -1;
+    CheckItemsPositions();
+    DragBlocked(false);
+    if (gameStatus() == GameState::Playing) StartMoveSearch(*this);
+    stopTime = false;
+}
+
+void LevelManager::SpreadThriving() {
+    for (int col = 0; col < maxCols; ++col)
+        for (int row = maxRows - 1; row >= 0; --row) {
+            Square* s = GetSquare(col, row);
+            if (!s || s->type != SquareTypes::THRIVING) continue;
+            for (Square* n : s->GetAllNeghbors()) {
+                if (n->type == SquareTypes::EMPTY && IsPlain(n->item)) {
+                    CreateObstacles(n->col, n->row, n, SquareTypes::THRIVING);
+                    return;
+                }
+            }
+        }
+}
+
+void LevelManager::GenerateNewItems(bool falling) {
+    count = 0;
+    for (int col = 0; col < maxCols; ++col)
+        for (int row = maxRows - 1; row >= 0; --row) {
+            Square* s = GetSquare(col, row);
+            if (!s || s->IsNone() || !s->CanGoInto() || s->item) continue;
+            // Under a solid box nothing falls in from above; diagonal slides fill those cells.
+            if (falling && s->IsHaveSolidAbove()) continue;
+            if (gameOver) {
+                s->GenItem(falling);
+                continue;
+            }
+            if (++count == 5) CreateObstacles(col, row, s, SquareTypes::SOLIDBLOCK);
+            else s->GenItem(falling);
+        }
+}
+
+void LevelManager::DestroyItems(bool withoutEffects) {
+    for (pw::GameObject* o : world().FindWithTag("Item")) {
+        Item* item = o->GetComponent<Item>();
+        if (!IsPlain(item)) continue;
+        if (withoutEffects) item->SmoothDestroy();
+        else item->DestroyItem(false, "", false);
+    }
+}
+
+bool LevelManager::IsAllItemsFallDown() const {
+    if (gameStatus() == GameState::PreWinAnimations) return true;
+    for (pw::GameObject* o : world().FindWithTag("Item")) {
+        const Item* item = o->GetComponent<Item>();
+        if (!item || item->falling) return false;
+    }
+    return true;
+}
+
+bool LevelManager::IsAllDestoyFinished() const {
+    for (pw::GameObject* o : world().FindWithTag("Item")) {
+        const Item* item = o->GetComponent<Item>();
+        if (!item || (item->destroying && !item->animationFinished)) return false;
+    }
+    return true;
+}
+
+bool LevelManager::IsIngredientFalling() const {
+    if (gameStatus() == GameState::PreWinAnimations) return true;
+    for (pw::GameObject* o : world().FindWithTag("Item")) {
+        const Item* item = o->GetComponent<Item>();
+        if (item && item->currentType == ItemsTypes::INGREDIENT && item->falling) return true;
+    }
+    return false;
+}
+
+void LevelManager::CheckItemsPositions() {
+    for (Item* item : GetItems()) {
+        if (!item || !item->square) continue;
+        item->gameObject()->localPosition = item->square->gameObject()->localPosition + pw::Vec3(0, 0, -0.2f);
+    }
+}
+
+void LevelManager::CheckIngredient() {
+    for (Square* s : GetBottomRow())
+        if (s->item && s->item->currentType == ItemsTypes::INGREDIENT) destroyAnyway.emplace_back(s->item);
+}

@@ -1,0 +1,262 @@
+#include "board/Item.h"
+
+#include <array>
+
+#include <nlohmann/json.hpp>
+
+#include "board/Square.h"
+#include "level/LevelManager.h"
+#include "level/SoundBase.h"
+#include "platform/Animation.h"
+#include "platform/Clock.h"
+#include "platform/Engine.h"
+#include "platform/Prefab.h"
+#include "platform/Sprite.h"
+
+namespace {
+bool IsSpecial(ItemsTypes t) {
+    return t == ItemsTypes::VERTICAL_STRIPPED || t == ItemsTypes::HORIZONTAL_STRIPPED || t == ItemsTypes::PACKAGE ||
+           t == ItemsTypes::BOMB;
+}
+
+// Ingredient pieces in play that show this goal's picture, falling ones included.
+int GetIngredientsCount(pw::World& world, const std::string& picture) {
+    int n = 0;
+    for (pw::GameObject* o : world.FindWithTag("Item")) {
+        auto* it = o->GetComponent<Item>();
+        if (it && it->currentType == ItemsTypes::INGREDIENT && it->sprRenderer && it->sprRenderer->picture == picture) ++n;
+    }
+    return n;
+}
+
+void PlaySound(const std::string SoundBase::*clip) {
+    if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(SoundBase::Instance->*clip);
+}
+}  // namespace
+
+void Item::Configure(const nlohmann::json& fields, pw::LoadContext& ctx) {
+    (void)ctx;
+    if (fields.contains("colorTemplates") && fields["colorTemplates"].is_array())
+        colorTemplates = fields["colorTemplates"].get<std::vector<std::string>>();
+}
+
+void Item::Awake() {
+    if (pw::GameObject* sprite = gameObject()->Find("Sprite")) {
+        sprRenderer = sprite->GetComponent<pw::SpriteRenderer>();
+        anim = sprite->GetComponent<pw::Animator>();
+    }
+    if (!sprRenderer) sprRenderer = gameObject()->GetComponentInChildren<pw::SpriteRenderer>();
+    if (!anim) anim = gameObject()->GetComponentInChildren<pw::Animator>();
+}
+
+void Item::Start() {
+    gameObject()->name = "item " + std::to_string(gameObject()->id());
+    falling = true;
+    GenColor(-1, false);
+    if (nextType != ItemsTypes::NONE) {
+        // The creator asked for a special piece: it is born in place, without a fall.
+        currentType = debugType = nextType;
+        nextType = ItemsTypes::NONE;
+        if (square) {
+            pw::Vec3 at = square->gameObject()->localPosition;
+            gameObject()->localPosition = {at.x, at.y, -0.2f};
+        }
+        falling = false;
+    }
+    xScale = gameObject()->localScale.x;
+    yScale = gameObject()->localScale.y;
+    startSequenceDone = true;
+}
+
+void Item::GenColor(int exceptColor, bool onlyNONEType) {
+    LevelManager* level = LevelManager::THIS;
+    if (!level || !square) return;
+    const int col = square->col, row = square->row;
+    std::array<bool, 4> shown{};
+    auto rule = [&](const Square* s, bool counts) {
+        if (!s || !s->item || !counts) return;
+        int k = s->item->COLOR;
+        if (k >= 0 && k < 4) shown[static_cast<size_t>(k)] = true;
+    };
+    // The left neighbour only counts from column 2 on, the right one not in the last column.
+    if (col >= 2) {
+        const Square* s = level->GetSquare(col - 1, row);
+        rule(s, s && s->CanGoInto());
+    }
+    if (col < level->maxCols - 1) {
+        const Square* s = level->GetSquare(col + 1, row);
+        rule(s, s && s->CanGoOut());
+    }
+    {
+        const Square* s = level->GetSquare(col, row + 1);
+        rule(s, s && s->CanGoOut());
+    }
+    std::array<int, 4> allowed{};
+    int allowedCount = 0;
+    for (int k = 0; k < 4; ++k)
+        if (k != exceptColor && !shown[static_cast<size_t>(k)]) allowed[static_cast<size_t>(allowedCount++)] = k;
+
+    pw::Random& random = world().engine().random();
+    int c = random.Range(0, 4);
+    if (allowedCount > 0) c = allowed[static_cast<size_t>(random.Range(0, allowedCount))];
+    if (c < static_cast<int>(items.size())) ShowPicture(items[static_cast<size_t>(c)]);
+
+    if (IsSpecial(nextType)) {
+        ShowPicture(PictureFor(nextType));
+    } else {
+        StartCoroutine(FallingCor(square, true));
+        COLOR = c;
+        for (const TargetObject& g : level->targetObject) {
+            if (g.type != Target::INGREDIENT) continue;
+            int r = random.Range(0, level->Limit);
+            bool becomes = r == 0 && row + 1 < level->maxRows && !onlyNONEType && !g.Done() &&
+                           GetIngredientsCount(world(), g.icon) < g.GetCount();
+            if (becomes) {
+                COLOR = 1000;
+                currentType = debugType = ItemsTypes::INGREDIENT;
+                ShowPicture(g.icon);
+                gameObject()->name = "ingredient_" + std::to_string(COLOR);
+                break;
+            }
+        }
+    }
+
+    if (!colorTemplates.empty()) {
+        if (sprRenderer) sprRenderer->visible = false;
+        for (const auto& child : gameObject()->children())
+            if (child->name != "Sprite") world().Destroy(child.get());
+        if (COLOR >= 0 && COLOR < static_cast<int>(colorTemplates.size()))
+            if (pw::GameObject* look = world().Instantiate(colorTemplates[static_cast<size_t>(COLOR)], gameObject()))
+                look->localPosition = {0, 0, 0};
+    }
+}
+
+void Item::SetColor(int col) {
+    COLOR = col;
+    if (col >= 0 && col < static_cast<int>(items.size())) ShowPicture(items[static_cast<size_t>(col)]);
+}
+
+std::string Item::PictureFor(ItemsTypes kind) const {
+    auto at = [this](const std::vector<std::string>& list) -> std::string {
+        if (COLOR >= 0 && COLOR < static_cast<int>(list.size())) return list[static_cast<size_t>(COLOR)];
+        return sprRenderer ? sprRenderer->picture : std::string();
+    };
+    switch (kind) {
+        case ItemsTypes::NONE: return at(items);
+        case ItemsTypes::VERTICAL_STRIPPED:
+            if (COLOR >= 0 && COLOR < static_cast<int>(stripedItems.size()))
+                return stripedItems[static_cast<size_t>(COLOR)].vertical;
+            break;
+        case ItemsTypes::HORIZONTAL_STRIPPED:
+            if (COLOR >= 0 && COLOR < static_cast<int>(stripedItems.size()))
+                return stripedItems[static_cast<size_t>(COLOR)].horizontal;
+            break;
+        case ItemsTypes::PACKAGE: return at(packageItems);
+        case ItemsTypes::BOMB:
+            if (!bombItems.empty()) return bombItems[0];
+            break;
+        case ItemsTypes::INGREDIENT:
+            if (LevelManager::THIS)
+                for (const TargetObject& g : LevelManager::THIS->targetObject)
+                    if (g.type == Target::INGREDIENT) return g.icon;
+            break;
+    }
+    return sprRenderer ? sprRenderer->picture : std::string();
+}
+
+void Item::ShowPicture(const std::string& picture) {
+    if (sprRenderer) sprRenderer->picture = picture;
+}
+
+void Item::ChangeType() {
+    if (!gameObject() || gameObject()->destroyed()) return;
+    switch (nextType) {
+        case ItemsTypes::VERTICAL_STRIPPED:
+        case ItemsTypes::HORIZONTAL_STRIPPED:
+            if (anim) anim->SetTrigger("appear");
+            PlaySound(&SoundBase::appearStipedColorBomb);
+            break;
+        case ItemsTypes::PACKAGE:
+            if (anim) anim->SetTrigger("appear");
+            PlaySound(&SoundBase::appearPackage);
+            break;
+        case ItemsTypes::BOMB:
+            if (anim) anim->SetTrigger("appear");
+            PlaySound(&SoundBase::appearStipedColorBomb);
+            COLOR = 555;  // a bomb matches no colour
+            break;
+        default: break;
+    }
+    // One waiting sequence applies whatever kind is pending when the piece has appeared.
+    if (!changingType) StartCoroutine(ChangeTypeCor());
+}
+
+pw::Task Item::ChangeTypeCor() {
+    changingType = true;
+    while (!appeared) co_await NextPhysicsStep();
+    changingType = false;
+    if (nextType == ItemsTypes::NONE) co_return;
+    if (nextType != ItemsTypes::INGREDIENT) ShowPicture(PictureFor(nextType));
+    currentType = debugType = nextType;
+    nextType = ItemsTypes::NONE;
+}
+
+void Item::SetAppeared() {
+    appeared = true;
+    StartIdleAnim();
+    if (currentType == ItemsTypes::PACKAGE && anim) anim->SetBool("package_idle", true);
+}
+
+void Item::StartIdleAnim() {
+    // A second start would move the low mark down by another 0.05; one breath is enough.
+    if (idleRunning) return;
+    idleLow = xScale - 0.05f;
+    idleHigh = xScale;
+    idleSpeed = world().engine().random().Range(0.02f, 0.07f);
+    idleShrinking = true;
+    idleRunning = true;
+}
+
+void Item::FixedUpdate() {
+    if (!idleRunning) return;
+    const float step = pw::Clock::fixedDeltaTime * idleSpeed;
+    if (idleShrinking) {
+        if (xScale > idleLow) {
+            xScale -= step;
+            yScale += step;
+        }
+        if (xScale <= idleLow) idleShrinking = false;
+    } else {
+        if (xScale < idleHigh) {
+            xScale += step;
+            yScale -= step;
+        }
+        if (xScale >= idleHigh) idleShrinking = true;
+    }
+    gameObject()->localScale = {xScale, yScale, 1};
+}
+
+void Item::SetAnimationDestroyingFinished() {
+    animationFinished = true;
+    if (LevelManager::THIS) LevelManager::THIS->itemsHided = true;
+}
+
+void Item::Update() {
+    COLORView = COLOR;
+    // While a change waits for the appear animation, asking again every frame would only replay its sound.
+    if (currentType != ItemsTypes::INGREDIENT && currentType != debugType && !changingType) {
+        nextType = debugType;
+        ChangeType();
+    }
+    UpdateDrag();
+}
+
+void Item::OnAnimationEvent(std::string_view name) {
+    if (name == "SetAppeared") SetAppeared();
+    else if (name == "SetAnimationDestroyingFinished") SetAnimationDestroyingFinished();
+}
+
+void Item::OnDestroy() {
+    if (square && square->item == this) square->item = nullptr;
+    square = nullptr;
+}

@@ -1,0 +1,43 @@
+#include "ui/LevelHud.h"
+
+#include <cstdio>
+
+#include "level/LevelManager.h"
+#include "platform/Prefab.h"
+#include "platform/Widgets.h"
+
+void LevelHud::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
+    auto text = [&](const char* key, pw::Ref<pw::Text>& into) {
+        if (f.contains(key) && f[key].is_string())
+            ctx.Reference(f[key].get<std::string>(), [&into](pw::GameObject* o) { into = o->GetComponent<pw::Text>(); });
+    };
+    text("levelText", levelText);
+    text("scoreText", scoreText);
+    text("limitText", limitText);
+}
+
+void LevelHud::LateUpdate() {
+    LevelManager* lm = LevelManager::THIS;
+    if (!lm) return;
+    if (auto* t = levelText.get(); t && lm->currentLevel != shownLevel) {
+        shownLevel = lm->currentLevel;
+        t->text = "Level " + std::to_string(shownLevel);
+    }
+    if (auto* t = scoreText.get(); t && LevelManager::Score != shownScore) {
+        shownScore = LevelManager::Score;
+        t->text = std::to_string(shownScore);
+    }
+    bool time = lm->limitType == LIMIT::TIME;
+    if (auto* t = limitText.get(); t && (lm->Limit != shownLimit || time != shownTime)) {
+        shownLimit = lm->Limit;
+        shownTime = time;
+        if (time) {
+            int s = std::max(0, shownLimit);
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%02d:%02d", s / 60, s % 60);
+            t->text = buf;
+        } else {
+            t->text = std::to_string(shownLimit);
+        }
+    }
+}

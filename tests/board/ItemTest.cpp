@@ -1,0 +1,195 @@
+// Pieces: colour choice against the neighbours, the ingredient roll, kind changes, breathing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "TestSupport.h"
+#include "board/Item.h"
+#include "board/Square.h"
+#include "level/LevelManager.h"
+#include "platform/Sprite.h"
+
+namespace {
+
+std::set<int> ColoursDrawn(Item* piece, int exceptColor, int draws = 80) {
+    std::set<int> seen;
+    for (int i = 0; i < draws; ++i) {
+        piece->GenColor(exceptColor, false);
+        seen.insert(piece->COLOR);
+    }
+    return seen;
+}
+
+// The first fill puts a solid box into the fifth cell it fills (columns bottom-up from the
+// left); five-row boards with a plain first column keep it at (0, 0), away from the test.
+const std::vector<std::string> kUpperRows{". . . . .", ". . . . .", ". . . . ."};
+
+TEST(ItemColour, NeighbourRules) {
+    struct Case {
+        const char* name;
+        std::string gridRow3, gridRow4;
+        std::string row3, row4;
+        int col;  // the piece re-coloured, in row 3
+        int exceptColor;
+        std::set<int> expected;
+    };
+    const std::string plain = "11 11 11 11 11";
+    const Case cases[] = {
+        {"three neighbours leave the fourth colour", plain, plain, "1 0 3 1 2", "0 1 2 3 0", 2, -1, {3}},
+        {"no colour left: a free draw", plain, plain, "1 0 3 1 2", "0 1 2 3 0", 2, 3, {0, 1, 2, 3}},
+        {"column 1 ignores its left neighbour", plain, plain, "3 0 1 2 2", "0 2 0 0 0", 1, -1, {0, 3}},
+        {"the last column has no right neighbour", plain, plain, "0 0 0 0 3", "0 0 0 0 1", 4, -1, {2, 3}},
+        {"a caged right neighbour does not count", "11 11 11 13 11", plain, "2 1 3 0 2", "0 0 2 0 0", 2, -1, {0, 3}},
+        {"a caged left neighbour counts", "11 13 11 11 11", plain, "2 0 3 1 2", "0 0 2 0 0", 2, -1, {3}},
+        {"a caged lower neighbour does not count", plain, "11 11 13 11 11", "1 0 3 1 2", "0 1 2 3 0", 2, -1, {2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardFixture f;
+        ASSERT_TRUE(f.Load(BoardFixture::LevelText({plain, plain, plain, c.gridRow3, c.gridRow4}))) << f.why();
+        std::vector<std::string> rows = kUpperRows;
+        rows.push_back(c.row3);
+        rows.push_back(c.row4);
+        ASSERT_TRUE(f.SetBoard(rows));
+        Item* piece = f.Piece(c.col, 3);
+        ASSERT_NE(piece, nullptr);
+        EXPECT_EQ(ColoursDrawn(piece, c.exceptColor), c.expected);
+        EXPECT_EQ(piece->sprRenderer->picture, piece->items[static_cast<size_t>(piece->COLOR)]);
+    }
+}
+
+const char* const kIngredientGoal =
+    R"({ "targets": [ { "type": 2, "icon": "ingredient_1", "color": 0, "targetCount": 50 } ] })";
+
+bool IsIngredient(const Item* piece) { return piece->currentType == ItemsTypes::INGREDIENT && piece->COLOR == 1000; }
+
+TEST(ItemColour, IngredientsNeverInTheLastRow) {
+    BoardFixture f;
+    const std::string plain = "11 11 11";
+    ASSERT_TRUE(f.Load(BoardFixture::LevelText({plain, plain, plain, plain, plain}, 2, 30, "1/0", "50/0"),
+                       kIngredientGoal))
+        << f.why();
+    ASSERT_TRUE(f.SetBoard({". 1 2", "1 2 3", "2 3 0", "3 0 1", "0 1 2"}));
+    // With one move left every roll succeeds, so only the rules stop a conversion.
+    f.level().Limit = 1;
+    for (int col = 0; col < 3; ++col)
+        for (int i = 0; i < 10; ++i) {
+            f.Piece(col, 4)->GenColor(-1, false);
+            EXPECT_FALSE(IsIngredient(f.Piece(col, 4))) << "column " << col;
+        }
+    f.Piece(2, 0)->GenColor(-1, true);
+    EXPECT_FALSE(IsIngredient(f.Piece(2, 0))) << "a re-colour limited to plain pieces";
+
+    f.Piece(1, 0)->GenColor(-1, false);
+    ASSERT_TRUE(IsIngredient(f.Piece(1, 0)));
+    EXPECT_EQ(f.Piece(1, 0)->sprRenderer->picture, "ingredient_1");
+    EXPECT_EQ(f.Piece(1, 0)->gameObject()->name, "ingredient_1000");
+
+    // No more ingredients come into play than the goal still needs.
+    TargetObject& goal = f.level().targetObject[0];
+    goal.targetCount = goal.countCollected + 2;
+    for (int row = 1; row < 4; ++row)
+        for (int col = 0; col < 3; ++col) f.Piece(col, row)->GenColor(-1, false);
+    int inPlay = 0;
+    for (int row = 0; row < 5; ++row)
+        for (int col = 0; col < 3; ++col) inPlay += f.Piece(col, row) && IsIngredient(f.Piece(col, row)) ? 1 : 0;
+    EXPECT_EQ(inPlay, 2);
+}
+
+TEST(ItemColour, NoIngredientsWithoutAnIngredientGoal) {
+    BoardFixture f;
+    ASSERT_TRUE(f.Load(BoardFixture::LevelText({"11 11", "11 11"}))) << f.why();
+    ASSERT_TRUE(f.SetBoard({"0 1", "1 2"}));
+    f.level().Limit = 1;
+    for (int i = 0; i < 10; ++i) {
+        f.Piece(0, 0)->GenColor(-1, false);
+        EXPECT_FALSE(IsIngredient(f.Piece(0, 0)));
+    }
+}
+
+TEST(ItemKind, ChangeWaitsForTheAppearAnimation) {
+    struct Case {
+        ItemsTypes kind;
+        bool bomb;
+    };
+    const Case cases[] = {{ItemsTypes::PACKAGE, false}, {ItemsTypes::HORIZONTAL_STRIPPED, false}, {ItemsTypes::BOMB, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        BoardFixture f;
+        ASSERT_TRUE(f.Load(BoardFixture::LevelText({"11 11", "11 11"}))) << f.why();
+        ASSERT_TRUE(f.SetBoard({"0 1", "1 ."}));
+        Item* piece = f.Cell(1, 1)->GenItem(false);
+        ASSERT_NE(piece, nullptr);
+        f.engine().RunFrame();  // its start sequence chooses a colour
+        ASSERT_FALSE(piece->appeared);
+        const int colour = piece->COLOR;
+
+        piece->nextType = c.kind;
+        piece->ChangeType();
+        f.engine().RunFrame();
+        EXPECT_EQ(piece->currentType, ItemsTypes::NONE) << "still appearing";
+
+        f.Advance(0.5);
+        EXPECT_TRUE(piece->appeared);
+        EXPECT_EQ(piece->currentType, c.kind);
+        EXPECT_EQ(piece->debugType, c.kind);
+        EXPECT_EQ(piece->nextType, ItemsTypes::NONE);
+        if (c.bomb) {
+            EXPECT_EQ(piece->COLOR, 555);
+            EXPECT_EQ(piece->sprRenderer->picture, "item_bomb");
+        } else {
+            EXPECT_EQ(piece->COLOR, colour);
+            EXPECT_EQ(piece->sprRenderer->picture, piece->PictureFor(c.kind));
+            EXPECT_NE(piece->sprRenderer->picture, piece->items[static_cast<size_t>(colour)]);
+        }
+    }
+}
+
+TEST(ItemKind, DebugTypeConvertsThePiece) {
+    BoardFixture f;
+    ASSERT_TRUE(f.Load(BoardFixture::LevelText({"11 11", "11 11"}))) << f.why();
+    ASSERT_TRUE(f.SetBoard({"0 1", "2 3"}));
+    f.Advance(0.5);
+    Item* piece = f.Piece(0, 1);
+    piece->debugType = ItemsTypes::VERTICAL_STRIPPED;
+    f.Advance(0.1);
+    EXPECT_EQ(piece->currentType, ItemsTypes::VERTICAL_STRIPPED);
+    EXPECT_EQ(piece->sprRenderer->picture, "item_green_v");
+}
+
+TEST(ItemKind, SetColorOutsideThePicturesKeepsThePicture) {
+    BoardFixture f;
+    ASSERT_TRUE(f.Load(BoardFixture::LevelText({"11 11"}))) << f.why();
+    ASSERT_TRUE(f.SetBoard({"2 1"}));
+    Item* piece = f.Piece(0, 0);
+    piece->SetColor(1000);
+    EXPECT_EQ(piece->COLOR, 1000);
+    EXPECT_EQ(piece->sprRenderer->picture, "item_green");
+    piece->SetColor(3);
+    EXPECT_EQ(piece->sprRenderer->picture, "item_blue");
+}
+
+TEST(ItemIdle, BreathesWithinItsRangeKeepingItsArea) {
+    BoardFixture f;
+    // A possible move (swap the last two) keeps the board from being reshuffled meanwhile.
+    ASSERT_TRUE(f.Load(BoardFixture::LevelText({"11 11 11 11"}))) << f.why();
+    ASSERT_TRUE(f.SetBoard({"0 0 1 0"}));
+    f.Advance(0.5);
+    pw::Ref<Item> piece(f.Piece(1, 0));
+    ASSERT_TRUE(piece && piece->appeared);
+    const float high = piece->idleHigh;
+    float lowest = high;
+    for (int frame = 0; frame < 240; ++frame) {
+        f.Advance(1.0 / 60);
+        ASSERT_TRUE(piece);
+        const pw::Vec3 s = piece->gameObject()->localScale;
+        lowest = std::min(lowest, s.x);
+        ASSERT_LE(s.x, high + 0.002f);
+        ASSERT_GE(s.x, high - 0.052f);
+        ASSERT_NEAR(s.x + s.y, 2 * high, 1e-3f) << "it narrows as much as it stretches";
+    }
+    EXPECT_LT(lowest, high - 0.045f) << "four seconds hold a full breath even at the slowest speed";
+}
+
+}  // namespace
