@@ -61,8 +61,6 @@ pw::Task AI::SearchCycle() {
     gotTip = false;
     while (!LevelManager::THIS) co_await NextFrame();
     LevelManager* level = LevelManager::THIS;
-    maxRows = level->maxRows;
-    maxCols = level->maxCols;
     while (level->gameStatus() != GameState::Playing) co_await NextFrame();
 
     if (level->DragBlocked()) {
