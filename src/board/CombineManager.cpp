@@ -63,7 +63,13 @@ void CombineManager::CheckMatches() {
         for (int b = 0; b < inner; ++b) {
             const int col = vChecking ? a : b;
             const int row = vChecking ? b : a;
-            if (IsSquareNotNull(col + row * maxCols)) AddItemToCombine(FindCombine(col, row), col, row);
+            const int cell = col + row * maxCols;
+            if (!IsSquareNotNull(cell)) continue;
+            // A piece that continues no run is a run of its own; most pieces are, so that
+            // run is only made once a piece continues it. Its entry is cleared all the same:
+            // the column pass must not find the piece's row run.
+            if (Combine* run = FindCombine(col, row)) AddItemToCombine(run, col, row);
+            else dic[static_cast<size_t>(cell)] = nullptr;
         }
 }
 
@@ -72,9 +78,12 @@ Combine* CombineManager::FindCombine(int col, int row) {
     int neighbour = -1;
     if (vChecking && row > 0) neighbour = cell - maxCols;
     else if (!vChecking && col > 0) neighbour = cell - 1;
-    if (neighbour >= 0 && IsSquareNotNull(neighbour) && CheckColor(cell, neighbour))
-        if (Combine* run = FindCombineInDic(neighbour)) return run;
-    return NewCombine();
+    if (neighbour < 0 || !IsSquareNotNull(neighbour) || !CheckColor(cell, neighbour)) return nullptr;
+    if (Combine* run = FindCombineInDic(neighbour)) return run;
+    // The neighbour was a run of its own until now.
+    Combine* run = NewCombine();
+    AddItemToCombine(run, vChecking ? col : col - 1, vChecking ? row - 1 : row);
+    return run;
 }
 
 bool CombineManager::CheckColor(int cell, int neighbour) const {

@@ -25,7 +25,8 @@ public:
     std::vector<Combine*> combines;      // the final shapes of the last scan
     std::vector<Combine*> tempCombines;  // every run that reached three, in the order it did
     // The run each piece currently belongs to, by the index of the cell it stands on:
-    // during a scan each piece stands on exactly one cell.
+    // during a scan each piece stands on exactly one cell. Empty for a piece that is a run
+    // of its own.
     std::vector<Combine*> dic;
     int maxCols = 0;
     int maxRows = 0;
@@ -40,6 +41,7 @@ private:
     };
 
     void CheckMatches();
+    // The run the piece on (col, row) continues, or nullptr when it starts one.
     Combine* FindCombine(int col, int row);
     Combine* FindCombineInDic(int cell) const { return dic[static_cast<size_t>(cell)]; }
     bool CheckColor(int cell, int neighbour) const;

@@ -47,8 +47,6 @@ CountedSquares& Square::FindMoreMatches(int spr_COLOR, CountedSquares& countedSq
 
 std::vector<Item*> Square::FindMatchesAround(FindSeparating separating, int matches,
                                              CountedSquares* countedSquaresGlobal) {
-    CountedSquares fresh;
-    if (!countedSquaresGlobal) countedSquaresGlobal = &fresh;
     CountedSquares segment;
     if (!item) return segment;
     // Most segments are a piece or two; one allocation holds them and a short run.

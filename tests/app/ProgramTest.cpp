@@ -53,10 +53,11 @@ TEST_F(ProgramTest, RunsALevelHeadlessForAFixedNumberOfFrames) {
 }
 
 TEST_F(ProgramTest, AScriptPlaysALevelToItsEndAndTheResultIsStored) {
-    // One known match on a fixed board, then the clock runs out.
+    // One known match on a fixed board, then the clock runs out. The first fill put a
+    // solid box in the fifth cell it filled, (0, 4), so that cell holds no piece.
     const std::string board =
         "board\n"
-        "0 1 2 3 0 1 2 3 0\n1 2 3 0 1 2 3 0 1\n2 3 0 1 2 3 0 1 2\n3 0 1 2 3 0 1 2 3\n0 1 2 3 0 1 2 3 0\n"
+        "0 1 2 3 0 1 2 3 0\n1 2 3 0 1 2 3 0 1\n2 3 0 1 2 3 0 1 2\n3 0 1 2 3 0 1 2 3\n. 1 2 3 0 1 2 3 0\n"
         "1 2 3 0 1 2 3 0 1\n2 3 0 1 2 3 0 1 2\n3 0 1 2 3 0 1 2 3\n0 0 2 0 1 2 3 0 1\n";
     Result r = RunProgram("script - ", "data-dir " + data.string() + "\nseed 7\nlevel 1\n" + board +
                                     "swap 2 8 right\nsettle\nwait 75\ndump\nexpect state Win\n");

@@ -33,7 +33,7 @@ TEST(ScriptRunnerTest, ABoardWrittenByScriptReadsBackFromTheDump) {
     ScriptResult r = RunScript(
         "level 1\n"
         "board\n"
-        "0 1 2 3 0 1 2 3 0\n1 2 3 0 1 2 3 0 1\n2 3 0 1 2 3 0 1 2\n3 0 1 2 3 0 1 2 3\n0 1 2h 3 0 1 2 3 0\n"
+        "0 1 2 3 0 1 2 3 0\n1 2 3 0 1 2 3 0 1\n2 3 0 1 2 3 0 1 2\n3 0 1 2 3 0 1 2 3\n. 1 2h 3 0 1 2 3 0\n"
         "1 2 3 0 1 2 3 0 1\n2 3 0 1 2 3 0 1 2\n3 0 1 2 3 0 1 2 3\n0 1 2 3 0 1 2 3 0\n"
         "expect board.0.1.color 1\n"
         "expect board.4.2.color 2\n"

@@ -2,7 +2,8 @@
 pw_test(app_tests
   ${CMAKE_CURRENT_LIST_DIR}/ProgramTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScriptRunnerTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ScreenshotTest.cpp
 )
 target_compile_definitions(app_tests PRIVATE PW_PROGRAM="$<TARGET_FILE:puzzlewick>")
 add_dependencies(app_tests puzzlewick)
+
+pw_window_test(app_window_tests ${CMAKE_CURRENT_LIST_DIR}/ScreenshotTest.cpp)

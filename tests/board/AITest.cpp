@@ -105,6 +105,7 @@ TEST(AIMoveSearch, IdlePlayerSeesTheHint) {
 TEST(AIMoveSearch, BoardWithoutMovesIsReshuffledKeepingSpecialsAndIngredients) {
     BoardFixture f;
     ASSERT_TRUE(f.Load(Level())) << f.why();
+    // No piece touches another, so no swap can line three up.
     ASSERT_TRUE(f.SetBoard({". 1 . 2 . .", "0h . 3 . 1 .", ". 2 . i . 3", "3 . 1 . 2 .", ". 0 . 3 . 1"}));
     pw::Ref<Item> striped = f.Piece(0, 1);
     pw::Ref<Item> ingredient = f.Piece(3, 2);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "FillBoxes.h"
+#include "ScenarioBoard.h"
 #include "TestSupport.h"
 #include "board/Item.h"
 #include "board/Square.h"
@@ -72,10 +72,9 @@ bool AnyPiece(BoardFixture& f, const std::function<bool(const Item&)>& match) {
 TEST(Cascade, RowOfThreeExplodesScoresAndRefills) {
     BoardFixture f;
     ASSERT_TRUE(f.Load(BoardFixture::LevelText(PlainGrid(4, 3)))) << f.why();
-    KnockFillBoxes(f);
-    f.SetBoard({"0 0 0 1",
-                "1 2 3 2",
-                "2 3 1 3"});
+    LayOutBoard(f, {"0 0 0 1",
+                    "1 2 3 2",
+                    "2 3 1 3"});
     std::vector<pw::Ref<Item>> line{f.Piece(0, 0), f.Piece(1, 0), f.Piece(2, 0)};
     const int scoreBefore = LevelManager::Score;
     const uint64_t stepsBefore = f.level().cascadeSteps;
@@ -100,12 +99,11 @@ TEST(Cascade, FallingPiecesThatLineUpFourMakeAStripedPiece) {
     BoardFixture f;
     ASSERT_TRUE(f.Load(BoardFixture::LevelText(PlainGrid(5, 5)))) << f.why();
     // Column 1 loses three 1s; the 0 above them drops into the gap of the bottom row.
-    KnockFillBoxes(f);
-    f.SetBoard({"2 3 1 2 3",
-                "3 0 2 1 2",
-                "2 1 3 3 1",
-                "3 1 2 1 2",
-                "0 1 0 0 3"});
+    LayOutBoard(f, {"2 3 1 2 3",
+                    "3 0 2 1 2",
+                    "2 1 3 3 1",
+                    "3 1 2 1 2",
+                    "0 1 0 0 3"});
     const uint64_t stepsBefore = f.level().cascadeSteps;
     StartCascade(f);
 
@@ -126,11 +124,10 @@ TEST(Cascade, PiecesFallAcrossHoles) {
                                                 "11 00 11",
                                                 "11 11 11"})))
         << f.why();
-    KnockFillBoxes(f);
-    f.SetBoard({"2 3 2",
-                "3 0 3",
-                "0 . 2",
-                "1 1 1"});
+    LayOutBoard(f, {"2 3 2",
+                    "3 0 3",
+                    "0 . 2",
+                    "1 1 1"});
     pw::Ref<Item> overHole = f.Piece(1, 1);
     StartCascade(f);
     ASSERT_TRUE(f.Settle());
@@ -144,10 +141,9 @@ TEST(Cascade, PiecesFallAcrossHoles) {
 TEST(Cascade, AnIngredientReachingTheBottomRowLeavesTheBoard) {
     BoardFixture f;
     ASSERT_TRUE(f.Load(BoardFixture::LevelText(PlainGrid(3, 3)))) << f.why();
-    KnockFillBoxes(f);
-    f.SetBoard({"2 3 2",
-                "i 0 3",
-                "1 1 1"});
+    LayOutBoard(f, {"2 3 2",
+                    "i 0 3",
+                    "1 1 1"});
     pw::Ref<Item> ingredient = f.Piece(0, 1);
     const uint64_t stepsBefore = f.level().cascadeSteps;
     StartCascade(f);
@@ -158,34 +154,26 @@ TEST(Cascade, AnIngredientReachingTheBottomRowLeavesTheBoard) {
     ExpectFullAndResting(f);
 }
 
-TEST(Cascade, PiecesSlideDiagonallyUnderASolidBoxPreferringDownRight) {
+TEST(Cascade, PiecesSlideDiagonallyUnderSolidBoxesPreferringDownRight) {
     BoardFixture f;
-    ASSERT_TRUE(f.Load(BoardFixture::LevelText({"11 14 11",
-                                                "11 11 11",
-                                                "11 11 11",
+    ASSERT_TRUE(f.Load(BoardFixture::LevelText({"14 11 14",
                                                 "11 11 11",
                                                 "11 11 11"})))
         << f.why();
-    KnockFillBoxes(f);
-    f.SetBoard({"2 . 3",
-                "3 0 2",
-                "2 1 3",
-                "3 1 2",
-                "2 1 3"});
-    std::vector<pw::Ref<Item>> left{f.Piece(0, 0), f.Piece(0, 1), f.Piece(0, 2)};
-    std::vector<pw::Ref<Item>> right{f.Piece(2, 0), f.Piece(2, 1), f.Piece(2, 2)};
-    pw::Ref<Item> underBox = f.Piece(1, 1);
-
+    // Nothing falls past the boxes, so the cells under them fill only by sliding from the
+    // middle column, which could go either way.
+    LayOutBoard(f, {". 2 .",
+                        ". 1 .",
+                        ". 3 ."});
+    pw::Ref<Item> top = f.Piece(1, 0), middle = f.Piece(1, 1), bottom = f.Piece(1, 2);
     StartCascade(f);
     ASSERT_TRUE(f.Settle());
 
-    // Nothing falls into column 1 from above the box: its cells fill from the left column.
-    ASSERT_EQ(f.Cell(1, 0)->type, SquareTypes::SOLIDBLOCK);
-    EXPECT_EQ(f.Piece(1, 4), underBox.get());
-    for (int row = 0; row < 3; ++row) {
-        EXPECT_EQ(f.Piece(1, row + 1), left[static_cast<size_t>(row)].get()) << "row " << row + 1;
-        EXPECT_EQ(f.Piece(2, row), right[static_cast<size_t>(row)].get()) << "the last column stayed, row " << row;
-    }
+    EXPECT_EQ(f.Cell(0, 0)->type, SquareTypes::SOLIDBLOCK);
+    EXPECT_EQ(f.Cell(2, 0)->type, SquareTypes::SOLIDBLOCK);
+    EXPECT_EQ(f.Piece(2, 2), middle.get()) << "down-right first";
+    EXPECT_EQ(f.Piece(2, 1), top.get());
+    EXPECT_EQ(f.Piece(1, 2), bottom.get()) << "the bottom row has nowhere to slide";
     ExpectFullAndResting(f);
 }
 
@@ -207,8 +195,7 @@ TEST(Cascade, EveryFifthRefilledCellGetsASolidBox) {
         SCOPED_TRACE(c.name);
         BoardFixture f;
         ASSERT_TRUE(f.Load(BoardFixture::LevelText(PlainGrid(3, 3)))) << f.why();
-        KnockFillBoxes(f);
-        f.SetBoard(c.board);
+        LayOutBoard(f, c.board);
         f.level().gameOver = c.gameOver;
         f.level().GenerateNewItems(true);
 
@@ -233,10 +220,10 @@ TEST(Cascade, ThrivingBlocksSpreadOncePerTurnUnlessOneWasHit) {
          {"11 11 11 17", "11 11 11 11", "11 11 11 11", "11 11 11 11"},
          {"0 2 3 .", "2 3 0 2", "3 0 2 3", "1 1 1 0"},
          2, 3, 1},
-        {"hit by the match: no spreading",
-         {"11 11 11 11", "11 11 11 11", "11 11 11 11", "11 11 11 17"},
-         {"0 2 3 0", "2 3 0 2", "3 0 2 3", "1 1 1 ."},
-         0, -1, -1},
+        {"one hit by the match: the other does not spread either",
+         {"11 11 11 17", "11 11 11 11", "11 11 11 11", "11 11 11 17"},
+         {"0 2 3 .", "2 3 0 2", "3 0 2 3", "1 1 1 ."},
+         1, -1, -1},
         {"only special neighbours: nothing to overgrow",
          {"11 11 11 17", "11 11 11 11", "11 11 11 11", "11 11 11 11"},
          {"0 2 3h .", "1 3 0 2v", "1 0 2 3", "1 2 0 1"},
@@ -246,8 +233,7 @@ TEST(Cascade, ThrivingBlocksSpreadOncePerTurnUnlessOneWasHit) {
         SCOPED_TRACE(c.name);
         BoardFixture f;
         ASSERT_TRUE(f.Load(BoardFixture::LevelText(c.grid))) << f.why();
-        KnockFillBoxes(f);
-        f.SetBoard(c.board);
+        LayOutBoard(f, c.board);
         StartCascade(f);
         ASSERT_TRUE(f.Settle());
         EXPECT_EQ(CountCells(f, SquareTypes::THRIVING), c.thrivingAfter);

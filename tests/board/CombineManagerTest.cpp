@@ -56,6 +56,7 @@ struct ShapeCase {
     std::vector<std::string> board;
     struct Shape {
         std::vector<Cell> cells;  // in the order the scan lists them
+        int hCount, vCount;
         ItemsTypes kind;          // NONE: a plain match, no carrier
         bool anyStripes = false;  // a striped piece of either orientation
     };
@@ -65,26 +66,26 @@ struct ShapeCase {
 const ShapeCase kShapes[] = {
     {"row of three",
      {". . . . . .", ". 0 0 0 . .", ". . . . . .", ". . . . . .", ". . . . . ."},
-     {{{{1, 1}, {2, 1}, {3, 1}}, ItemsTypes::NONE}}},
+     {{{{1, 1}, {2, 1}, {3, 1}}, 3, 1, ItemsTypes::NONE}}},
     {"L of three and three, the corner listed twice",
      {". . . . . .", ". 0 0 0 . .", ". 0 . . . .", ". 0 . . . .", ". . . . . ."},
-     {{{{1, 1}, {2, 1}, {3, 1}, {1, 1}, {1, 2}, {1, 3}}, ItemsTypes::PACKAGE}}},
+     {{{{1, 1}, {2, 1}, {3, 1}, {1, 1}, {1, 2}, {1, 3}}, 3, 3, ItemsTypes::PACKAGE}}},
     {"T of five across and three down",
      {". . . . . .", "0 0 0 0 0 .", ". . 0 . . .", ". . 0 . . .", ". . . . . ."},
-     {{{{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {2, 1}, {2, 2}, {2, 3}}, ItemsTypes::BOMB}}},
+     {{{{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {2, 1}, {2, 2}, {2, 3}}, 5, 3, ItemsTypes::BOMB}}},
     {"column of five",
      {". . . 2 . .", ". . . 2 . .", ". . . 2 . .", ". . . 2 . .", ". . . 2 . ."},
-     {{{{3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}}, ItemsTypes::BOMB}}},
+     {{{{3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 4}}, 1, 5, ItemsTypes::BOMB}}},
     {"two separate rows",
      {". . . . . .", "0 0 0 . . .", ". . . . . .", ". . . 1 1 1", ". . . . . ."},
-     {{{{0, 1}, {1, 1}, {2, 1}}, ItemsTypes::NONE}, {{{3, 3}, {4, 3}, {5, 3}}, ItemsTypes::NONE}}},
+     {{{{0, 1}, {1, 1}, {2, 1}}, 3, 1, ItemsTypes::NONE}, {{{3, 3}, {4, 3}, {5, 3}}, 3, 1, ItemsTypes::NONE}}},
     {"a colour bomb splits a row", {". . . . . .", ". 0 0 0b 0 0", ". . . . . .", ". . . . . .", ". . . . . ."}, {}},
     {"a striped piece runs with plain pieces of its colour",
      {". . . . . .", ". 3h 3 3 . .", ". . . . . .", ". . . . . .", ". . . . . ."},
-     {{{{1, 1}, {2, 1}, {3, 1}}, ItemsTypes::NONE}}},
+     {{{{1, 1}, {2, 1}, {3, 1}}, 3, 1, ItemsTypes::NONE}}},
     {"four in a row made by falling pieces",
      {". . . . . .", ". . . . . .", "1 1 1 1 . .", ". . . . . .", ". . . . . ."},
-     {{{{0, 2}, {1, 2}, {2, 2}, {3, 2}}, ItemsTypes::NONE, true}}},
+     {{{{0, 2}, {1, 2}, {2, 2}, {3, 2}}, 4, 1, ItemsTypes::NONE, true}}},
 };
 
 TEST_F(CombineManagerTest, ShapesAndTheirSpecialPieces) {
@@ -96,6 +97,9 @@ TEST_F(CombineManagerTest, ShapesAndTheirSpecialPieces) {
         for (size_t i = 0; i < shapes.size(); ++i) {
             const ShapeCase::Shape& want = c.shapes[i];
             EXPECT_EQ(CellsOf(shapes[i]), want.cells);
+            const Combine& found = *f.level().combineManager->combines[i];
+            EXPECT_EQ(found.hCount, want.hCount);
+            EXPECT_EQ(found.vCount, want.vCount);
             std::vector<Item*> carriers = Carriers(shapes[i]);
             if (want.kind == ItemsTypes::NONE && !want.anyStripes) {
                 EXPECT_TRUE(carriers.empty()) << "a plain match places no special piece";
@@ -108,13 +112,17 @@ TEST_F(CombineManagerTest, ShapesAndTheirSpecialPieces) {
     }
 }
 
-TEST_F(CombineManagerTest, MergedShapeAddsUpBothRuns) {
-    ASSERT_TRUE(f.SetBoard({". . . . . .", "0 0 0 0 0 .", ". . 0 . . .", ". . 0 . . .", ". . . . . ."}));
-    Scan();
+TEST_F(CombineManagerTest, SecondRowAcrossTheSameColumnMergesWithTheMergedShape) {
+    ASSERT_TRUE(f.SetBoard({". . . . . .", ". 1 1 1 . .", ". . 1 . . .", ". 1 1 1 . .", ". . . . . ."}));
+    const auto& shapes = Scan();
     const CombineManager& detector = *f.level().combineManager;
-    ASSERT_EQ(detector.combines.size(), 1u);
-    EXPECT_EQ(detector.combines[0]->hCount, 5);
-    EXPECT_EQ(detector.combines[0]->vCount, 3);
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(CellsOf(shapes[0]), (std::vector<Cell>{{1, 1}, {2, 1}, {3, 1}, {2, 1}, {2, 2}, {2, 3}}));
+    EXPECT_EQ(detector.combines[0]->nextType, ItemsTypes::PACKAGE);
+    EXPECT_EQ(CellsOf(shapes[1]),
+              (std::vector<Cell>{{1, 3}, {2, 3}, {3, 3}, {1, 1}, {2, 1}, {3, 1}, {2, 1}, {2, 2}, {2, 3}}));
+    EXPECT_EQ(detector.combines[1]->hCount, 5);
+    EXPECT_EQ(detector.combines[1]->nextType, ItemsTypes::BOMB);
 }
 
 // After a swap the stripes follow the swap's direction and a swapped piece carries them:

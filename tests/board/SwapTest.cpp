@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "FillBoxes.h"
+#include "ScenarioBoard.h"
 #include "TestSupport.h"
 #include "app/ScriptMoves.h"
 #include "board/Item.h"
@@ -36,9 +36,9 @@ pw::Vec3 Rest(BoardFixture& f, int col, int row) {
 // that the limit shows only what swaps take from it.
 bool LoadBoard(BoardFixture& f, const Rows& board) {
     if (!f.Load(BoardFixture::LevelText({"11 11 11 11", "11 11 11 11", "11 11 11 11"}))) return false;
-    KnockFillBoxes(f);
-    f.SetBoard(board);
+    LayOutBoard(f, board);
     f.level().stopTime = true;
+    f.level().DragBlocked(false);
     Speaker(f).ClearHistory();
     return true;
 }
@@ -133,11 +133,11 @@ TEST(Swap, DragsTowardTheBorderOrAnEmptyCellDoNothing) {
 TEST(Swap, HorizontalSwapCompletingAColumnOfFourMakesAHorizontalStripe) {
     BoardFixture f;
     ASSERT_TRUE(f.Load(BoardFixture::LevelText({"11 11 11 11", "11 11 11 11", "11 11 11 11", "11 11 11 11"}))) << f.why();
-    KnockFillBoxes(f);
-    f.SetBoard({"1 0 2 3",
-                "2 0 3 1",
-                "0 3 1 2",
-                "3 0 2 1"});
+    LayOutBoard(f, {"1 0 2 3",
+                    "2 0 3 1",
+                    "0 3 1 2",
+                    "3 0 2 1"});
+    f.level().DragBlocked(false);
     pw::Ref<Item> dragged = f.Piece(0, 2);
     std::string why;
     ASSERT_TRUE(DragPiece(f.level(), 0, 2, kRight, 0.6f, why)) << why;

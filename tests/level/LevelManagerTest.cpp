@@ -141,7 +141,10 @@ TEST_F(LevelManagerTest, CheckWinLoseTable) {
 }
 
 TEST_F(LevelManagerTest, TheBackKeyOpensThePauseMenuWhichPausesTheGame) {
-    Start();
+    // A full board, so the fill finds a move and the level stays in Playing.
+    std::string grid;
+    for (int r = 0; r < 9; ++r) grid += "11 11 11 11 11 11 11 11 11\n";
+    Start("MODE 0\nSIZE 9/9\nLIMIT 0/20\nSTARS 100/200/300\n" + grid);
     ASSERT_TRUE(ReachPlaying());
     engine().input().ReleaseKey(pw::Key::Back);
     engine().RunFrame();
