@@ -47,8 +47,8 @@ public:
     std::vector<Item*> GetCombine() const { return nextMoveItems; }
 
 private:
-    pw::Task SearchCycle();
-    pw::Task showTipCor(std::vector<pw::Ref<Item>> items);
+    [[nodiscard]] pw::Task SearchCycle();
+    [[nodiscard]] pw::Task showTipCor(std::vector<pw::Ref<Item>> items);
     bool LinePatternAt(int row, int col, int color);
     bool CrossPatternAt(const Square* target, int color);
 

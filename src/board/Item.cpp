@@ -73,8 +73,10 @@ void Item::GenColor(int exceptColor, bool onlyNONEType) {
     if (!level || !square) return;
     const int col = square->col, row = square->row;
     std::array<bool, 4> shown{};
+    // A neighbour made in the same pass that has not chosen its colour yet shows none; its
+    // default colour would otherwise push every first board away from colour 0.
     auto rule = [&](const Square* s, bool counts) {
-        if (!s || !s->item || !counts) return;
+        if (!s || !s->item || !counts || !s->item->startSequenceDone) return;
         int k = s->item->COLOR;
         if (k >= 0 && k < 4) shown[static_cast<size_t>(k)] = true;
     };

@@ -170,10 +170,10 @@ public:
     const std::vector<std::vector<Item*>>& GetMatches(FindSeparating separating, int matches);
     // No move is left: show the label, then replace the plain pieces.
     void NoMatches();
-    pw::Task NoMatchesCor();
+    [[nodiscard]] pw::Task NoMatchesCor();
     // Fills every empty cell, then recolours until no line of three is left.
     void ReGenLevel();
-    pw::Task RegenMatches(bool onlyFalling);
+    [[nodiscard]] pw::Task RegenMatches(bool onlyFalling);
     // --- end of matches section ---
 
     // --- cascade and swap (board/Cascade.cpp, board/ItemFalling.cpp, board/ItemSwitch.cpp) ---
@@ -202,11 +202,11 @@ public:
 
     void FindMatches();
     void FindMatchDelay();
-    pw::Task FallingDown();
+    [[nodiscard]] pw::Task FallingDown();
     void GenerateNewItems(bool falling);
     void DestroyItems(bool withoutEffects);
     pw::GameObject* GetExplFromPool();
-    pw::Task HideDelayed(pw::ObjectRef effect);
+    [[nodiscard]] pw::Task HideDelayed(pw::ObjectRef effect);
     bool IsAllItemsFallDown() const;
     bool IsAllDestoyFinished() const;
     bool IsIngredientFalling() const;

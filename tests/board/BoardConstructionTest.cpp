@@ -70,7 +70,7 @@ TEST(BoardConstruction, CellKindsAndTheirLayers) {
         EXPECT_EQ(top->parent(), cell->gameObject());
         EXPECT_EQ(top->localPosition, c.topPosition);
         if (c.topOrder >= 0) {
-            EXPECT_EQ(top->GetComponent<pw::SpriteRenderer>()->order, c.topOrder);
+            EXPECT_EQ(top->GetComponentInChildren<pw::SpriteRenderer>()->order, c.topOrder);
         }
         if (c.layers == 2 && c.type == SquareTypes::BLOCK) {
             EXPECT_EQ(Picture(top), "block_double");

@@ -37,7 +37,8 @@ TEST(SquareDamage, HitsNeighbouringBoxesButNeverChains) {
 
     // The knocked-off box flies off in front of the board, then goes.
     ASSERT_NE(knocked->GetComponent<pw::Rigidbody2D>(), nullptr);
-    EXPECT_EQ(knocked->GetComponent<pw::SpriteRenderer>()->order, 4);
+    ASSERT_NE(knocked->GetComponentInChildren<pw::SpriteRenderer>(), nullptr);
+    EXPECT_EQ(knocked->GetComponentInChildren<pw::SpriteRenderer>()->order, 4);
     pw::ObjectRef box(knocked);
     f.Advance(1.0);
     EXPECT_TRUE(box);
