@@ -37,10 +37,8 @@ pw::Task LevelManager::RegenMatches(bool onlyFalling) {
     if (GameStatus == GameState::RegenLevel) co_await Wait(0.5);
     if (onlyFalling) this->onlyFalling = true;
     else GenerateNewItems(false);
+    // New pieces choose their colour when they start, which comes before the next physics step.
     co_await NextPhysicsStep();
-    // New pieces choose their colour in their first update, which the engine runs after the
-    // physics steps of a frame: recolouring before it would be undone by that first choice.
-    co_await NextFrame();
 
     int rounds = 0;
     for (;;) {

@@ -9,14 +9,6 @@
 #include "platform/Engine.h"
 
 namespace {
-// The hooks are installed while the scene wakes the controller's object, walking that
-// object's component list; adding to the list in the middle of the walk would invalidate
-// it, so the move search joins one frame later, long before the first board is filled.
-pw::Task AttachMoveSearch(LevelManager& level) {
-    co_await level.NextFrame();
-    if (!level.gameObject()->GetComponent<AI>()) level.gameObject()->AddComponent<AI>();
-}
-
 // Up to `count` distinct random plain pieces that nothing else has claimed. A board without
 // any means the level has nothing left to play with, and it is won.
 std::vector<Item*> GetRandomItems(LevelManager& level, int count) {
@@ -49,7 +41,7 @@ Item* FirstSpecialItem(const LevelManager& level) {
 
 void InstallMatchHooks(LevelManager& level) {
     if (!level.combineManager) level.combineManager = std::make_unique<CombineManager>(level);
-    level.StartCoroutine(AttachMoveSearch(level));
+    if (!level.gameObject()->GetComponent<AI>()) level.gameObject()->AddComponent<AI>();
 
     LevelManager::BoardHooks& board = level.board;
     board.startMoveSearch = [] {

@@ -115,6 +115,7 @@ void LevelManager::EnterState(GameState state) {
             break;
         case GameState::Win: {
             stopTime = true;
+            stars = std::max(stars, StarsForScore(Score));
             OnMenuComplete.Fire();
             pw::StoredSettings& store = engine.settings();
             char key[32];
@@ -355,6 +356,9 @@ pw::Task LevelManager::PreWinAnimationsCor() {
     int n = limitType == LIMIT::TIME ? 8 : std::clamp(Limit, 0, 15);
     if (board.pickPlainItems && n > 0) {
         std::vector<Item*> picked = board.pickPlainItems(n);
+        // A board without plain pieces ends the level right there; entering Win a second
+        // time would hand back a second life and show the menu twice.
+        if (GameStatus == GameState::Win) co_return;
         for (Item* item : picked) {
             if (limitType == LIMIT::MOVES) Limit -= 1;
             if (board.makeStriped) board.makeStriped(item);
@@ -376,6 +380,6 @@ pw::Task LevelManager::PreWinAnimationsCor() {
     co_await Wait(1);
 
     while (dragBlocked || (board.hasMatches && board.hasMatches())) co_await Wait(0.2);
-    stars = StarsForScore(Score);
+    if (GameStatus == GameState::Win) co_return;
     gameStatus(GameState::Win);
 }

@@ -112,6 +112,7 @@ void Engine::RunFrame(double deltaSeconds) {
     ++time.frameCount;
 
     World& w = *current;
+    w.RunStarts();
     time.physicsAccumulator += time.deltaTime;
     while (time.physicsAccumulator >= Clock::fixedDeltaTime - 1e-7) {
         time.physicsAccumulator -= Clock::fixedDeltaTime;

@@ -49,8 +49,11 @@ void World::Register(GameObject* object) {
 
 void World::Wake(GameObject* object) {
     // Parents wake before children, each object's components in the order they were added.
-    for (auto& c : object->componentList) OnComponentAdded(c.get());
-    for (size_t i = 0; i < object->childList.size(); ++i) Wake(object->childList[i].get());
+    // A component added while waking (from an Awake) has already woken through Attach.
+    const size_t components = object->componentList.size();
+    for (size_t i = 0; i < components; ++i) OnComponentAdded(object->componentList[i].get());
+    const size_t children = object->childList.size();
+    for (size_t i = 0; i < children; ++i) Wake(object->childList[i].get());
 }
 
 void World::OnComponentAdded(Component* c) {
@@ -116,6 +119,7 @@ void World::DestroyChildren(GameObject* object) {
 }
 
 void World::RunFixedStep() {
+    RunStarts();
     const size_t n = live.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = live[i];
@@ -124,8 +128,8 @@ void World::RunFixedStep() {
     sleepers.ResumePhysicsWaiters();
 }
 
-void World::RunUpdate() {
-    // Start runs before a component's first Update, in the order components arrived.
+void World::RunStarts() {
+    // Start runs before a component's first FixedUpdate or Update, in the order components arrived.
     while (!toStart.empty()) {
         std::vector<Component*> batch;
         batch.swap(toStart);
@@ -136,6 +140,10 @@ void World::RunUpdate() {
             c->Start();
         }
     }
+}
+
+void World::RunUpdate() {
+    RunStarts();
     const size_t n = live.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = live[i];

@@ -57,6 +57,7 @@ public:
     std::vector<GameObject*> FindWithTag(const std::string& tag) const;
 
     // Frame stages, called by the Engine in this order.
+    void RunStarts();
     void RunFixedStep();
     void RunUpdate();
     void RunLateUpdate(float deltaTime, float unscaledDeltaTime);
