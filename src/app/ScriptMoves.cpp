@@ -18,8 +18,9 @@ constexpr double kSwapTimeout = 5;         // game seconds for the exchange to p
 
 LevelManager* BoardLevel(std::string& why) {
     LevelManager* level = LevelManager::THIS;
-    if (!level || !level->levelLoaded) why = "no level is being played";
-    return why.empty() ? level : nullptr;
+    if (level && level->levelLoaded) return level;
+    why = "no level is being played";
+    return nullptr;
 }
 
 Square* CellAt(LevelManager& level, int col, int row, std::string& why) {

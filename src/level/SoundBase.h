@@ -20,7 +20,7 @@ public:
     // Re-reads the stored switch (0 mutes).
     void ApplySwitch();
 
-    const std::string click = "click", swish = "swish", wrongMatch = "wrongMatch", block_destroy = "block_destroy";
+    const std::string click = "click", swish = "swish", wrongMatch = "wrongMatch", noMatch = "noMatch", block_destroy = "block_destroy";
     const std::string appearStipedColorBomb = "appearStipedColorBomb", appearPackage = "appearPackage";
     const std::vector<std::string> drop{"drop1", "drop2", "drop3"};
     const std::vector<std::string> destroy{"destroy1", "destroy2", "destroy3"};

@@ -29,7 +29,7 @@ TEST(SdlAudioDeviceTest, EverySoundAndTrackTheGamePlaysExists) {
     ASSERT_TRUE(speaker);
     const size_t before = Count(Log::Recent(512), "unknown ");
     for (const char* clip : {"click", "swish", "drop1", "drop2", "drop3", "destroy1", "destroy2", "destroy3",
-                             "wrongMatch", "block_destroy", "appearStipedColorBomb", "appearPackage", "complete1",
+                             "wrongMatch", "noMatch", "block_destroy", "appearStipedColorBomb", "appearPackage", "complete1",
                              "complete2", "star1", "star2", "star3", "appear"})
         speaker->PlaySound(clip);
     speaker->PlayMusic("music0", true);

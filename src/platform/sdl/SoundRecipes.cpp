@@ -74,6 +74,16 @@ Recipe WrongMatch() {
     return r;
 }
 
+// A gentle falling three-note phrase: the board is about to be dealt again.
+Recipe NoMatch() {
+    Recipe r;
+    r.peak = 0.4f;
+    r.Add(MakeTone(Wave::Soft, NoteHz(72), 0.12f, 0.6f, Env(0.01f, 0.05f, 0.7f, 0.1f)));
+    r.Add(MakeTone(Wave::Soft, NoteHz(67), 0.12f, 0.6f, Env(0.01f, 0.05f, 0.7f, 0.1f)), 0.14f);
+    r.Add(MakeTone(Wave::Soft, NoteHz(64), 0.2f, 0.6f, Env(0.01f, 0.08f, 0.6f, 0.2f)), 0.28f);
+    return r;
+}
+
 Recipe BlockDestroy() {
     Recipe r;
     r.peak = 0.6f;
@@ -200,6 +210,7 @@ const std::vector<NamedRecipe>& GameSoundRecipes() {
         {"destroy2", Destroy(88)},
         {"destroy3", Destroy(91)},
         {"wrongMatch", WrongMatch()},
+        {"noMatch", NoMatch()},
         {"block_destroy", BlockDestroy()},
         {"appearStipedColorBomb", RisingSparkle()},
         {"appearPackage", RisingChord()},
