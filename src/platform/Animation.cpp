@@ -229,6 +229,7 @@ void Animator::Enter(const std::string& state) {
     current = state;
     currentState = &it->second;
     stateTime = 0;
+    dirty = true;
     if (!currentState->clip.curves.empty()) currentState->clip.Sample(*gameObject(), 0);
     FireEvents(currentState->clip, *gameObject(), -1, 0, eventsToParent);
 }
@@ -244,17 +245,22 @@ bool Animator::Allowed(const Transition& t) {
 
 void Animator::LateUpdate() {
     if (!machine || !currentState) return;
-    for (const Transition& t : machine->transitions) {
-        if (Allowed(t)) {
-            if (!t.trigger.empty()) triggers.erase(t.trigger);
-            Enter(t.to);
-            break;
+    if (dirty) {
+        dirty = false;
+        for (const Transition& t : machine->transitions) {
+            if (Allowed(t)) {
+                if (!t.trigger.empty()) triggers.erase(t.trigger);
+                Enter(t.to);
+                break;
+            }
         }
     }
     const Clock& clock = world().engine().clock();
     float dt = unscaledTime ? clock.unscaledDeltaTime : clock.deltaTime;
     if (dt <= 0) return;
     const AnimationClip& clip = currentState->clip;
+    // A resting loop with nothing to move or announce costs nothing.
+    if (clip.loop && clip.curves.empty() && clip.events.empty()) return;
     float length = clip.Length();
     float before = stateTime;
     stateTime += dt;

@@ -72,11 +72,21 @@ public:
     bool unscaledTime = false;
     bool eventsToParent = false;  // a picture child reports to the piece that owns it
 
-    void SetTrigger(const std::string& name) { triggers.insert(name); }
+    // Transitions are only looked at after a parameter or the state changed.
+    void SetTrigger(const std::string& name) {
+        triggers.insert(name);
+        dirty = true;
+    }
     void ResetTrigger(const std::string& name) { triggers.erase(name); }
-    void SetBool(const std::string& name, bool v) { bools[name] = v; }
+    void SetBool(const std::string& name, bool v) {
+        bools[name] = v;
+        dirty = true;
+    }
     bool GetBool(const std::string& name) const;
-    void SetInteger(const std::string& name, int v) { ints[name] = v; }
+    void SetInteger(const std::string& name, int v) {
+        ints[name] = v;
+        dirty = true;
+    }
     int GetInteger(const std::string& name) const;
     // Jumps to a state by name (also "play a clip by name").
     bool Play(const std::string& state);
@@ -110,6 +120,7 @@ private:
     std::string current;
     const State* currentState = nullptr;
     float stateTime = 0;
+    bool dirty = true;
     std::set<std::string> triggers;
     std::map<std::string, bool> bools;
     std::map<std::string, int> ints;

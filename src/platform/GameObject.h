@@ -31,9 +31,12 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // A component that does not override a per-frame stage is dropped from that stage's
+    // list the first time the empty default runs, so idle components cost nothing per frame.
+    // Overrides must not call these base versions.
+    virtual void Update() { skipStage[0] = true; }
+    virtual void FixedUpdate() { skipStage[1] = true; }
+    virtual void LateUpdate() { skipStage[2] = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // An animation of this object reached an event key naming `name` (clip ends included).
@@ -63,6 +66,8 @@ private:
     bool started = false;
     bool destroyed = false;
     size_t liveIndex = 0;
+    size_t stageIndex[3] = {0, 0, 0};  // slots in the world's Update, FixedUpdate and LateUpdate lists
+    bool skipStage[3] = {false, false, false};
     TaskList tasks;
 };
 

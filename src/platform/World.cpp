@@ -60,6 +60,10 @@ void World::OnComponentAdded(Component* c) {
     if (loading > 0) return;
     c->liveIndex = live.size();
     live.push_back(c);
+    for (int k = 0; k < 3; ++k) {
+        c->stageIndex[k] = stages[k].size();
+        stages[k].push_back(c);
+    }
     if (c->owner->hierarchyActive) {
         c->awoken = true;
         c->Awake();
@@ -118,13 +122,25 @@ void World::DestroyChildren(GameObject* object) {
     for (auto& ch : object->childList) Destroy(ch.get());
 }
 
+template <class Call>
+void World::RunStage(int stage, Call call) {
+    std::vector<Component*>& list = stages[stage];
+    // Components added during the pass wait for the next one.
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c || !c->started || !c->enabled || !c->owner->hierarchyActive) continue;
+        call(c);
+        if (c->skipStage[stage] && list[i] == c) {
+            list[i] = nullptr;
+            ++stageHoles[stage];
+        }
+    }
+}
+
 void World::RunFixedStep() {
     RunStarts();
-    const size_t n = live.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = live[i];
-        if (c && c->started && c->enabled && c->owner->hierarchyActive) c->FixedUpdate();
-    }
+    RunStage(1, [](Component* c) { c->FixedUpdate(); });
     sleepers.ResumePhysicsWaiters();
 }
 
@@ -144,21 +160,13 @@ void World::RunStarts() {
 
 void World::RunUpdate() {
     RunStarts();
-    const size_t n = live.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = live[i];
-        if (c && c->started && c->enabled && c->owner->hierarchyActive) c->Update();
-    }
+    RunStage(0, [](Component* c) { c->Update(); });
 }
 
 void World::RunLateUpdate(float deltaTime, float unscaledDeltaTime) {
     sleepers.SetNow(engine().clock().time);
     sleepers.ResumeFrameWaiters();
-    const size_t n = live.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = live[i];
-        if (c && c->started && c->enabled && c->owner->hierarchyActive) c->LateUpdate();
-    }
+    RunStage(2, [](Component* c) { c->LateUpdate(); });
     tweenList.Advance(deltaTime, unscaledDeltaTime);
 }
 
@@ -179,6 +187,13 @@ void World::EndFrame(double gameTime) {
         for (size_t i = 0; i < live.size(); ++i) live[i]->liveIndex = i;
         liveHoles = 0;
     }
+    for (int k = 0; k < 3; ++k) {
+        std::vector<Component*>& list = stages[k];
+        if (stageHoles[k] <= 64 || stageHoles[k] * 2 <= list.size()) continue;
+        std::erase(list, nullptr);
+        for (size_t i = 0; i < list.size(); ++i) list[i]->stageIndex[k] = i;
+        stageHoles[k] = 0;
+    }
 }
 
 void World::Unregister(GameObject* object) {
@@ -194,6 +209,13 @@ void World::Unregister(GameObject* object) {
         if (c->liveIndex < live.size() && live[c->liveIndex] == c.get()) {
             live[c->liveIndex] = nullptr;
             ++liveHoles;
+        }
+        for (int k = 0; k < 3; ++k) {
+            size_t at = c->stageIndex[k];
+            if (at < stages[k].size() && stages[k][at] == c.get()) {
+                stages[k][at] = nullptr;
+                ++stageHoles[k];
+            }
         }
     }
 }

@@ -84,6 +84,12 @@ private:
     Camera mainCamera;
     std::shared_ptr<GameObject> rootObject;
     std::vector<Component*> live;     // creation order; null where a component went
+    // Per-frame stages (Update, FixedUpdate, LateUpdate): creation order, null where a
+    // component went or turned out not to need the stage.
+    std::vector<Component*> stages[3];
+    size_t stageHoles[3] = {0, 0, 0};
+    template <class Call>
+    void RunStage(int stage, Call call);
     std::vector<Component*> toStart;
     size_t liveHoles = 0;
     struct PendingDestroy {

@@ -244,3 +244,27 @@ TEST(Cascade, ThrivingBlocksSpreadOncePerTurnUnlessOneWasHit) {
         EXPECT_FALSE(f.level().thrivingBlockDestroyed) << "the mark lasts one turn";
     }
 }
+
+TEST(Cascade, ABonusPieceAddsFiveSecondsOnTimeLevelsOnly) {
+    for (const LIMIT kind : {LIMIT::TIME, LIMIT::MOVES}) {
+        SCOPED_TRACE(kind == LIMIT::TIME ? "time level" : "moves level");
+        std::string text = BoardFixture::LevelText(PlainGrid(3, 3));
+        if (kind == LIMIT::TIME) text.replace(text.find("LIMIT 0/"), 8, "LIMIT 1/");
+        BoardFixture f;
+        ASSERT_TRUE(f.Load(text)) << f.why();
+        ASSERT_EQ(f.level().limitType, kind);
+        LayOutBoard(f, {"2 3 2",
+                        "0 1 3",
+                        "1 1 1"});
+        f.world().CreateObject("5sec", f.Piece(1, 2)->gameObject());
+        const float timeleft = f.level().timeleft;
+        const int limit = f.level().Limit;
+
+        StartCascade(f);
+        f.Advance(0.15);
+        const int bonus = kind == LIMIT::TIME ? 5 : 0;
+        EXPECT_FLOAT_EQ(f.level().timeleft, timeleft + static_cast<float>(bonus));
+        EXPECT_EQ(f.level().Limit, limit + bonus);
+        ASSERT_TRUE(f.Settle());
+    }
+}

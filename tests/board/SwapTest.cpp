@@ -152,3 +152,22 @@ TEST(Swap, HorizontalSwapCompletingAColumnOfFourMakesAHorizontalStripe) {
     EXPECT_TRUE(f.engine().AdvanceUntil(horizontalZero, 10));
     ASSERT_TRUE(f.Settle());
 }
+
+TEST(Swap, TheHandBoostLetsAnyExchangeStandForFree) {
+    BoardFixture f;
+    ASSERT_TRUE(LoadBoard(f, {"0 1 2 3", "1 2 3 0", "2 3 0 1"})) << f.why();
+    LevelManager& level = f.level();
+    level.ActivatedBoost = BoostType::Hand;
+    pw::Ref<Item> dragged = f.Piece(0, 0), other = f.Piece(1, 0);
+    const int limit = level.Limit, moves = level.moveID;
+
+    std::string why;
+    ASSERT_TRUE(DragPiece(level, 0, 0, kRight, 0.6f, why)) << why;
+    EXPECT_EQ(level.moveID, moves);
+    EXPECT_EQ(level.Limit, limit);
+    EXPECT_EQ(level.ActivatedBoost, BoostType::None) << "spent by the swap";
+    EXPECT_FALSE(Played(f, "wrongMatch"));
+    ASSERT_TRUE(f.Settle());
+    EXPECT_EQ(f.Piece(1, 0), dragged.get());
+    EXPECT_EQ(f.Piece(0, 0), other.get());
+}
