@@ -79,11 +79,15 @@ pw::Task LevelManager::FallingDown() {
 
         while (!IsAllDestoyFinished()) co_await Wait(0.1);
 
-        // Only the cells' pieces change here; the motions start below, all at once.
-        for (int pass = 0; pass < 20; ++pass)
+        // Only the cells' pieces change here; the motions start below, all at once. A pass
+        // that moves nothing leaves the board as it found it, so the later ones would too.
+        for (int pass = 0; pass < 20; ++pass) {
+            const uint64_t movesBefore = fallMoves;
             for (int col = 0; col < maxCols; ++col)
                 for (int row = maxRows - 1; row >= 0; --row)
-                    if (Square* s = GetSquare(col, row)) s->FallOut();
+                    if (Square* s = squaresArray[static_cast<size_t>(col + row * maxCols)]) s->FallOut();
+            if (fallMoves == movesBefore) break;
+        }
 
         if (!nearEmptySquareDetected) co_await Wait(0.2);
 
@@ -190,18 +194,22 @@ void LevelManager::DestroyItems(bool withoutEffects) {
     }
 }
 
+// The newest pieces (the refill's, still dropping in) are last in tag order, so the polls
+// below look from the end: a busy board answers after a glance.
 bool LevelManager::IsAllItemsFallDown() const {
     if (gameStatus() == GameState::PreWinAnimations) return true;
-    for (pw::GameObject* o : world().FindWithTag("Item")) {
-        const Item* item = o->GetComponent<Item>();
+    const std::vector<pw::GameObject*> pieces = world().FindWithTag("Item");
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+        const Item* item = (*it)->GetComponent<Item>();
         if (!item || item->falling) return false;
     }
     return true;
 }
 
 bool LevelManager::IsAllDestoyFinished() const {
-    for (pw::GameObject* o : world().FindWithTag("Item")) {
-        const Item* item = o->GetComponent<Item>();
+    const std::vector<pw::GameObject*> pieces = world().FindWithTag("Item");
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+        const Item* item = (*it)->GetComponent<Item>();
         if (!item || (item->destroying && !item->animationFinished)) return false;
     }
     return true;

@@ -41,10 +41,21 @@ void Item::CheckNeedToFall(Square* target) {
     target->item = this;
     if (square && square->item == this) square->item = nullptr;
     square = target;
+    if (LevelManager::THIS) ++LevelManager::THIS->fallMoves;
 }
 
 void Item::StartFalling() {
-    if (!falling && square) StartCoroutine(FallingCor(square, true));
+    if (falling || !square) return;
+    const pw::Vec3 cell = square->gameObject()->localPosition;
+    if ((cell - gameObject()->localPosition).Length() > 0.5f) {
+        StartCoroutine(FallingCor(square, true));
+        return;
+    }
+    // Most pieces of a cascade step are already home: land them as the fall motion would,
+    // without a step sequence for each.
+    if (LevelManager::THIS) LevelManager::THIS->timeCombo = 3;
+    gameObject()->localPosition = cell + pw::Vec3(0, 0, kPieceDepth);
+    justCreatedItem = false;
 }
 
 pw::Task Item::FallingCor(Square* target, bool animate) {

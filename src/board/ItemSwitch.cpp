@@ -151,7 +151,8 @@ pw::Task Item::Switching() {
         // Colour bombs, two stripes, package pairings: they fire from P before the cascade looks.
         if (level->swapPairings) level->swapPairings(*P, *Q);
 
-        if (!(P->currentType == ItemsTypes::BOMB && Q->currentType == ItemsTypes::BOMB)) level->FindMatches();
+        // Two colour bombs start their own sweep, and it starts the cascade.
+        if (!(pt == ItemsTypes::BOMB && qt == ItemsTypes::BOMB)) level->FindMatches();
         ResetDrag();
         co_return;
     }

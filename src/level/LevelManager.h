@@ -192,6 +192,7 @@ public:
     int latstMatchColor = -1;
     uint64_t cascadeSteps = 0;                 // detection steps run since the controller woke
     uint64_t cascadesStarted = 0;
+    uint64_t fallMoves = 0;                    // logical falls, so a fall pass can tell it moved nothing
     // Where the special pieces plug in: the line, area or colour effect of a destroyed special
     // piece, and the pairings of a swap that brought two pieces together. Empty: no effect.
     std::function<void(Item& destroyed)> specialPieceEffect;

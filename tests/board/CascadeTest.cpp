@@ -95,6 +95,23 @@ TEST(Cascade, RowOfThreeExplodesScoresAndRefills) {
     EXPECT_FALSE(f.level().DragBlocked());
 }
 
+TEST(Cascade, AnExhaustedExplosionPoolOnlySkipsTheEffect) {
+    BoardFixture f;
+    ASSERT_TRUE(f.Load(BoardFixture::LevelText(PlainGrid(4, 3)))) << f.why();
+    LayOutBoard(f, {"0 0 0 1",
+                    "1 2 3 2",
+                    "2 3 1 3"});
+    int lent = 0;
+    while (f.level().GetExplFromPool()) ++lent;
+    EXPECT_EQ(lent, 20);
+    std::vector<pw::Ref<Item>> line{f.Piece(0, 0), f.Piece(1, 0), f.Piece(2, 0)};
+
+    StartCascade(f);
+    ASSERT_TRUE(f.Settle()) << "the pieces' own destroy animation lets the cascade go on";
+    for (const auto& piece : line) EXPECT_FALSE(piece);
+    ExpectFullAndResting(f);
+}
+
 TEST(Cascade, FallingPiecesThatLineUpFourMakeAStripedPiece) {
     BoardFixture f;
     ASSERT_TRUE(f.Load(BoardFixture::LevelText(PlainGrid(5, 5)))) << f.why();
