@@ -18,23 +18,6 @@ namespace {
 constexpr double kRunLimit = 1200;
 constexpr float kBotDrag = 0.6f;
 
-struct Move {
-    int col = 0, row = 0;
-    pw::Vec3 dir;
-};
-
-// The move the possible-move search reports first, as a drag of its moving piece.
-bool NextMove(Move& move) {
-    AI* ai = AI::THIS;
-    if (!ai || !ai->FindPossibleMove() || !ai->tipItem || !ai->tipItem->square) return false;
-    move.col = ai->tipItem->square->col;
-    move.row = ai->tipItem->square->row;
-    const pw::Vec2 v = ai->vDirection;
-    if (std::abs(v.x) > std::abs(v.y)) move.dir = {v.x > 0 ? 1.f : -1.f, 0, 0};
-    else move.dir = {0, v.y > 0 ? 1.f : -1.f, 0};
-    return true;
-}
-
 bool Over(const LevelManager* lm) { return !lm || lm->gameStatus() == GameState::Win; }
 
 struct RunResult {
@@ -60,9 +43,10 @@ bool PlayLevel(GameApp& app, int level, int run, RunResult& result) {
         e.AdvanceUntil([&] { return Over(lm) || (lm->gameStatus() == GameState::Playing && !lm->gameOver && BoardStill(*lm)); },
                        kRunLimit - elapsed());
         if (Over(lm) || elapsed() >= kRunLimit) break;
-        Move move;
+        int col = 0, row = 0;
+        pw::Vec3 dir;
         std::string why;
-        if (!NextMove(move) || !DragPiece(*lm, move.col, move.row, move.dir, kBotDrag, why)) {
+        if (!FirstPossibleMove(col, row, dir) || !DragPiece(*lm, col, row, dir, kBotDrag, why)) {
             // No move on the board: the search reshuffles it by itself.
             e.RunFrame();
         }

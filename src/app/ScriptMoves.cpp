@@ -5,6 +5,9 @@
 #include "app/ScriptBoard.h"
 #include "app/ScriptMoves.h"
 
+#include <cmath>
+
+#include "board/AI.h"
 #include "board/Item.h"
 #include "board/Square.h"
 #include "level/LevelManager.h"
@@ -109,4 +112,15 @@ void InstallScriptMoveCommands(ScriptRunner::BoardCommands& commands) {
         LevelManager* level = LevelManager::THIS;
         return !level || BoardStill(*level);
     };
+}
+
+bool FirstPossibleMove(int& col, int& row, pw::Vec3& dir) {
+    AI* ai = AI::THIS;
+    if (!ai || !ai->FindPossibleMove() || !ai->tipItem || !ai->tipItem->square) return false;
+    col = ai->tipItem->square->col;
+    row = ai->tipItem->square->row;
+    const pw::Vec2 v = ai->vDirection;
+    if (std::abs(v.x) > std::abs(v.y)) dir = {v.x > 0 ? 1.f : -1.f, 0, 0};
+    else dir = {0, v.y > 0 ? 1.f : -1.f, 0};
+    return true;
 }
