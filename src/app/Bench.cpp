@@ -63,6 +63,16 @@ bool PlayLevel(GameApp& app, int level, int run, RunResult& result) {
 
 }  // namespace
 
+int RunDemo(GameApp& app, int level) {
+    RunResult r;
+    if (!PlayLevel(app, level, 0, r)) {
+        std::fprintf(stderr, "puzzlewick: level %d did not load: %s\n", level,
+                     LevelManager::THIS ? LevelManager::THIS->lastLoad().reason.c_str() : "no level scene");
+        return 1;
+    }
+    return Over(LevelManager::THIS) ? 0 : 1;
+}
+
 // Plays the level headless `runs` times and reports each run and the totals.
 int RunBench(const CommandLine& cl) {
     double cpuTotal = 0, simulatedTotal = 0;

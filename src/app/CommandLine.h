@@ -21,3 +21,5 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& cl, std::string& error
 std::string Usage();
 // puzzlewick bench: headless plays of one level by the bot, with totals.
 int RunBench(const CommandLine& cl);
+// One headless play of a level by the bot, reported in one line; 0 when it completed.
+int RunDemo(GameApp& app, int level);

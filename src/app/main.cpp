@@ -38,26 +38,23 @@ int RunGame(const CommandLine& cl) {
         }
     }
     pw::Engine& engine = app.engine();
+    bool demo = cl.game.engine.headless && cl.frames == 0;
     if (!cl.game.engine.headless) {
         std::string why;
         if (!app.OpenDevices(why)) {
             std::cerr << "puzzlewick: no window can be opened here (" << why << ").\n"
-                      << "Running a headless demo of level " << level << " instead; use --headless to skip this message.\n";
-            // The demo is a shortened level: enough to see it load, play and close.
+                      << "Running a headless demo instead: the bot plays level " << level << ".\n";
+            demo = cl.frames == 0;
         }
     }
-    app.StartLevel(level);
+    if (demo) return RunDemo(app, level);
 
+    app.StartLevel(level);
     uint64_t frames = 0;
-    const bool demo = engine.headless() && cl.frames == 0;
     while (!engine.quitting()) {
         engine.RunFrame();
         ++frames;
         if (cl.frames > 0 && frames >= cl.frames) break;
-        if (demo) {
-            LevelManager* lm = LevelManager::THIS;
-            if (!lm || !lm->levelLoaded || lm->gameStatus() == GameState::Win || frames > 60 * 180) break;
-        }
     }
     LevelManager* lm = LevelManager::THIS;
     if (engine.headless()) {

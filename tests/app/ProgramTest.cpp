@@ -52,6 +52,13 @@ TEST_F(ProgramTest, RunsALevelHeadlessForAFixedNumberOfFrames) {
     EXPECT_NE(again.output.find("level 3"), std::string::npos) << again.output;
 }
 
+TEST_F(ProgramTest, WithoutAWindowTheBotPlaysADemoLevelToItsEnd) {
+    Result r = RunProgram("--headless --level 2 --seed 3 --data-dir " + data.string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("stars"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("did not complete"), std::string::npos) << r.output;
+}
+
 TEST_F(ProgramTest, AScriptPlaysALevelToItsEndAndTheResultIsStored) {
     // One known match on a fixed board, then the clock runs out. The first fill put a
     // solid box in the fifth cell it filled, (0, 4), so that cell holds no piece.

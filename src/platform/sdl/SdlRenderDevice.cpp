@@ -1,5 +1,8 @@
 #include "platform/sdl/SdlRenderDevice.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include <SDL_image.h>
 
 #include "platform/Engine.h"
@@ -183,6 +186,14 @@ std::unique_ptr<RenderDevice> OpenWindow(const std::string& title, std::string& 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         why = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    // Without a display SDL falls back to drivers that draw nowhere; a player would get an
+    // invisible game, so that counts as no display unless someone asked for that driver.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) && !std::getenv("SDL_VIDEODRIVER")) {
+        why = std::string("no display (only the ") + driver + " video driver answered)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     if (TTF_Init() != 0) {
