@@ -68,9 +68,9 @@ static void Write(GameObject& o, TweenProperty p, Vec3 v) {
     }
 }
 
-void Tweens::Start(GameObject* target, TweenSpec spec) {
+void Tweens::Start(GameObject* target, TweenSettings settings) {
     if (!target) return;
-    list.push_back(Running_{ObjectRef(target), std::move(spec), {}, 0, false});
+    list.push_back(Running_{ObjectRef(target), std::move(settings), {}, 0, false});
 }
 
 void Tweens::Kill(GameObject* target) {
@@ -85,17 +85,17 @@ void Tweens::Advance(float deltaTime, float unscaledDeltaTime) {
         Running_& r = list[i];
         GameObject* o = r.target.get();
         if (!o) continue;
-        r.elapsed += r.spec.ignoreTimeScale ? unscaledDeltaTime : deltaTime;
-        float t = r.elapsed - r.spec.delay;
+        r.elapsed += r.settings.ignoreTimeScale ? unscaledDeltaTime : deltaTime;
+        float t = r.elapsed - r.settings.delay;
         if (t < 0) continue;
         if (!r.begun) {
             r.begun = true;
-            r.from = Read(*o, r.spec.property);
+            r.from = Read(*o, r.settings.property);
         }
-        float u = r.spec.duration > 0 ? Clamp01(t / r.spec.duration) : 1;
-        Write(*o, r.spec.property, Lerp(r.from, r.spec.to, Evaluate(r.spec.ease, u)));
+        float u = r.settings.duration > 0 ? Clamp01(t / r.settings.duration) : 1;
+        Write(*o, r.settings.property, Lerp(r.from, r.settings.to, Evaluate(r.settings.ease, u)));
         if (u >= 1) {
-            if (r.spec.onComplete) completed.push_back(std::move(r.spec.onComplete));
+            if (r.settings.onComplete) completed.push_back(std::move(r.settings.onComplete));
             r.target = ObjectRef();
         }
     }

@@ -17,7 +17,7 @@ float Evaluate(Ease ease, float t);
 
 enum class TweenProperty { LocalPosition, AnchoredPosition, LocalScale, GroupAlpha };
 
-struct TweenSpec {
+struct TweenSettings {
     TweenProperty property = TweenProperty::LocalPosition;
     Vec3 to;
     float duration = 0.3f;
@@ -30,7 +30,7 @@ struct TweenSpec {
 class Tweens {
 public:
     // Starts from the property's value when the delay ends.
-    void Start(GameObject* target, TweenSpec spec);
+    void Start(GameObject* target, TweenSettings settings);
     // Removes the tweens of that object without calling their completions.
     void Kill(GameObject* target);
     void Advance(float deltaTime, float unscaledDeltaTime);
@@ -40,7 +40,7 @@ public:
 private:
     struct Running_ {
         ObjectRef target;
-        TweenSpec spec;
+        TweenSettings settings;
         Vec3 from;
         float elapsed = 0;
         bool begun = false;

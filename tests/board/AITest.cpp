@@ -14,7 +14,7 @@
 
 namespace {
 
-using Cell = std::pair<int, int>;  // (column, row)
+using Cell = CellPos;
 
 constexpr pw::Vec2 kUp{0, 1}, kDown{0, -1}, kLeft{-1, 0}, kRight{1, 0};
 
@@ -28,11 +28,6 @@ std::string Level(const std::vector<Cell>& cages = {}) {
 
 Cell CellOf(const Item* item) { return {item->square->col, item->square->row}; }
 
-std::vector<Cell> CellsOf(const std::vector<Item*>& items) {
-    std::vector<Cell> cells;
-    for (const Item* item : items) cells.emplace_back(CellOf(item));
-    return cells;
-}
 
 // The only move: lift the 0 from the bottom row into the column above it.
 const std::vector<std::string> kBottomRowMove = {". . . . . .", ". . . 0 . .", ". . . 0 . .", ". . . 1 . .",

@@ -14,17 +14,11 @@
 
 namespace {
 
-using Cell = std::pair<int, int>;  // (column, row)
+using Cell = CellPos;
 
 // Six columns, five rows. Filling the board puts a solid box on its fifth cell in refill
 // order, the top-left one, so the boards below leave that cell empty.
 std::string Level() { return BoardFixture::LevelText(std::vector<std::string>(5, "11 11 11 11 11 11")); }
-
-std::vector<Cell> CellsOf(const std::vector<Item*>& items) {
-    std::vector<Cell> cells;
-    for (const Item* item : items) cells.emplace_back(item->square->col, item->square->row);
-    return cells;
-}
 
 // The distinct pieces of a shape that carry a special piece.
 std::vector<Item*> Carriers(const std::vector<Item*>& shape) {

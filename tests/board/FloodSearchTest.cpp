@@ -11,16 +11,10 @@
 
 namespace {
 
-using Cell = std::pair<int, int>;  // (column, row)
+using Cell = CellPos;
 
 // Six columns, five rows; the top-left cell holds the solid box of the first fill.
 std::string Level() { return BoardFixture::LevelText(std::vector<std::string>(5, "11 11 11 11 11 11")); }
-
-std::vector<Cell> CellsOf(const std::vector<Item*>& items) {
-    std::vector<Cell> cells;
-    for (const Item* item : items) cells.emplace_back(item->square->col, item->square->row);
-    return cells;
-}
 
 class FloodSearchTest : public ::testing::Test {
 protected:

@@ -101,3 +101,9 @@ Item* BoardFixture::Piece(int col, int row) const {
     Square* s = Cell(col, row);
     return s ? s->item : nullptr;
 }
+
+std::vector<CellPos> CellsOf(const std::vector<Item*>& items) {
+    std::vector<CellPos> cells;
+    for (const Item* item : items) cells.emplace_back(item->square->col, item->square->row);
+    return cells;
+}

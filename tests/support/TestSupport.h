@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/GameApp.h"
@@ -61,3 +62,7 @@ private:
     std::unique_ptr<GameApp> app;
     std::string failure;
 };
+
+// A board position (column, row), and the positions of pieces, for comparing shapes and runs.
+using CellPos = std::pair<int, int>;
+std::vector<CellPos> CellsOf(const std::vector<Item*>& items);
