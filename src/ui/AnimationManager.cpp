@@ -4,6 +4,7 @@
 #include "level/SoundBase.h"
 #include "platform/Engine.h"
 #include "platform/Prefab.h"
+#include "platform/Widgets.h"
 
 namespace {
 AnimationManager::Panel PanelByName(const std::string& name) {
@@ -28,6 +29,7 @@ void AnimationManager::Awake() { kind = PanelByName(gameObject()->name); }
 
 void AnimationManager::OnEnable() {
     if (PlayOnEnable && SoundBase::Instance) SoundBase::Instance->PlayOneShot(SoundBase::Instance->swish);
+    if (kind == Panel::MenuComplete) ShowStars(0);
     StopAllCoroutines();
     StartCoroutine(Open());
 }
@@ -53,6 +55,10 @@ pw::Task AnimationManager::Open() {
 void AnimationManager::OnFinished() {
     LevelManager* level = LevelManager::THIS;
     switch (kind) {
+        case Panel::MenuComplete:
+            StartCoroutine(StarSequence());
+            StartCoroutine(ScoreSequence());
+            break;
         case Panel::MenuPause:
             if (level && level->gameStatus() == GameState::Playing) level->gameStatus(GameState::Pause);
             break;
@@ -68,3 +74,29 @@ void AnimationManager::OnFinished() {
 }
 
 void AnimationManager::CloseMenu() { gameObject()->SetActive(false); }
+
+void AnimationManager::ShowStars(int count) {
+    for (int i = 1; i <= 3; ++i)
+        if (pw::GameObject* star = gameObject()->Find("Image/Star" + std::to_string(i))) star->SetActive(i <= count);
+}
+
+pw::Task AnimationManager::ScoreSequence() {
+    pw::GameObject* label = gameObject()->Find("Image/Score");
+    auto* text = label ? label->GetComponent<pw::Text>() : nullptr;
+    if (!text) co_return;
+    // The counter runs up in steps of 500, one a frame, and lands on the score itself.
+    for (int shown = 0; shown <= LevelManager::Score; shown += 500) {
+        text->text = std::to_string(shown);
+        co_await NextFrame();
+    }
+    text->text = std::to_string(LevelManager::Score);
+}
+
+pw::Task AnimationManager::StarSequence() {
+    int earned = LevelManager::THIS ? LevelManager::THIS->stars : 0;
+    for (int i = 1; i <= earned && i <= 3; ++i) {
+        ShowStars(i);
+        if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(SoundBase::Instance->star[static_cast<size_t>(i - 1)]);
+        co_await Wait(0.5);
+    }
+}

@@ -26,5 +26,9 @@ public:
 
 private:
     pw::Task Open();
+    // The completion menu's stars appear one by one, as many as were earned.
+    pw::Task StarSequence();
+    pw::Task ScoreSequence();
+    void ShowStars(int count);
     Panel kind = Panel::Other;
 };

@@ -37,6 +37,8 @@ TEST_F(ScreenshotTest, TheLevelScreenDrawsInARealWindowStillAndMidCascade) {
     auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) engine.RunFrame(1.0 / 60.0);
     };
+    frames(50);
+    Save(engine, "preplay.png");
     for (int i = 0; i < 60 * 20 && !(LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing); ++i) frames(1);
     ASSERT_EQ(LevelManager::THIS->gameStatus(), GameState::Playing);
     frames(60);
@@ -48,6 +50,14 @@ TEST_F(ScreenshotTest, TheLevelScreenDrawsInARealWindowStillAndMidCascade) {
     ASSERT_TRUE(DragPiece(*LevelManager::THIS, col, row, dir, 0.6f, why)) << why;
     frames(12);  // pieces exploding, about to fall
     Save(engine, "cascade.png");
+
+    // The developer key W closes the level: the closing sequence, then the completion menu.
+    for (int i = 0; i < 60 * 10 && !BoardStill(*LevelManager::THIS); ++i) frames(1);
+    engine.input().ReleaseKey(pw::Key::W);
+    for (int i = 0; i < 60 * 60 && LevelManager::THIS->gameStatus() != GameState::Win; ++i) frames(1);
+    ASSERT_EQ(LevelManager::THIS->gameStatus(), GameState::Win);
+    frames(40);
+    Save(engine, "complete.png");
 }
 
 }  // namespace
