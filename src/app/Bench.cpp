@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
@@ -56,7 +57,8 @@ bool PlayLevel(GameApp& app, int level, int run, RunResult& result) {
     result.frames = e.clock().frameCount - frames0;
     result.simulated = elapsed();
     result.cascadeSteps = lm->cascadeSteps;
-    std::printf("run %d: score %d, moves %d, stars %d, simulated %.1f s, cpu %.1f ms%s\n", run + 1, LevelManager::Score, lm->moveID,
+    const std::string label = run < 0 ? "level " + std::to_string(level) + ", played by the bot" : "run " + std::to_string(run + 1);
+    std::printf("%s: score %d, moves %d, stars %d, simulated %.1f s, cpu %.1f ms%s\n", label.c_str(), LevelManager::Score, lm->moveID,
                 lm->stars, result.simulated, result.cpu * 1000, Over(lm) ? "" : " (did not complete)");
     return true;
 }
@@ -65,7 +67,7 @@ bool PlayLevel(GameApp& app, int level, int run, RunResult& result) {
 
 int RunDemo(GameApp& app, int level) {
     RunResult r;
-    if (!PlayLevel(app, level, 0, r)) {
+    if (!PlayLevel(app, level, -1, r)) {
         std::fprintf(stderr, "puzzlewick: level %d did not load: %s\n", level,
                      LevelManager::THIS ? LevelManager::THIS->lastLoad().reason.c_str() : "no level scene");
         return 1;
