@@ -1,6 +1,7 @@
 #include "board/BoardHooks.h"
 #include "board/Item.h"
 #include "level/LevelManager.h"
+#include "platform/Sprite.h"
 
 void InstallCellHooks(LevelManager& level) {
     level.board.build = [&level] {
@@ -10,21 +11,33 @@ void InstallCellHooks(LevelManager& level) {
     };
 }
 
-// Until the score pop-ups exist the points go straight to the level score.
+// Until the score pop-ups exist the points go straight to the level score, and a score goal
+// follows the score itself.
 void LevelManager::PopupScore(int value, pw::Vec3 pos, int color) {
     (void)pos;
     (void)color;
     Score += value;
+    for (TargetObject& t : targetObject)
+        if (t.type == Target::SCORE) t.countCollected = Score;
 }
 
-// The smallest goal counting the cells need; the goal screens take it over.
+// Goal counting without the flights to the goal icons, which come with the level screen's
+// goal display. An ingredient counts by its picture, a block layer by its name; a solid box
+// counts for a block goal only when that goal shows the box.
 void LevelManager::CheckCollectedTarget(pw::GameObject* obj) {
     if (!obj) return;
+    const Item* piece = obj->GetComponent<Item>();
     for (TargetObject& t : targetObject) {
-        if (t.type == Target::BLOCKS && obj->name == "Block(Clone)") {
-            t.countCollected += 1;
-        } else if (t.type == Target::COLLECT) {
-            if (auto* piece = obj->GetComponent<Item>(); piece && piece->COLOR == t.color) t.countCollected += 1;
+        if (t.Done()) continue;
+        bool accepted = false;
+        switch (t.type) {
+            case Target::SCORE: t.countCollected = Score; break;
+            case Target::COLLECT: accepted = piece && piece->COLOR == t.color; break;
+            case Target::INGREDIENT: accepted = piece && piece->sprRenderer && piece->sprRenderer->picture == t.icon; break;
+            case Target::BLOCKS:
+                accepted = obj->name == "Block(Clone)" || (obj->name == "SolidBlock(Clone)" && t.icon == "solid_box");
+                break;
         }
+        if (accepted) t.countCollected += 1;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "board/BoardHooks.h"
 #include "board/CombineManager.h"
+#include "board/Item.h"
 #include "core/TargetObject.h"
 #include "level/SoundBase.h"
 #include "platform/Animation.h"
@@ -355,13 +356,15 @@ pw::Task LevelManager::PreWinAnimationsCor() {
 
     int n = limitType == LIMIT::TIME ? 8 : std::clamp(Limit, 0, 15);
     if (board.pickPlainItems && n > 0) {
-        std::vector<Item*> picked = board.pickPlainItems(n);
+        // Held by reference: a picked piece may be gone by the time its turn comes.
+        std::vector<pw::Ref<Item>> picked;
+        for (Item* item : board.pickPlainItems(n)) picked.emplace_back(item);
         // A board without plain pieces ends the level right there; entering Win a second
         // time would hand back a second life and show the menu twice.
         if (GameStatus == GameState::Win) co_return;
-        for (Item* item : picked) {
+        for (const pw::Ref<Item>& ref : picked) {
             if (limitType == LIMIT::MOVES) Limit -= 1;
-            if (board.makeStriped) board.makeStriped(item);
+            if (Item* item = ref.get(); item && board.makeStriped) board.makeStriped(item);
             co_await Wait(0.5);
         }
         co_await Wait(0.3);
