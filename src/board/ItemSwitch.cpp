@@ -151,8 +151,10 @@ pw::Task Item::Switching() {
         // Colour bombs, two stripes, package pairings: they fire from P before the cascade looks.
         if (level->swapPairings) level->swapPairings(*P, *Q);
 
-        // Two colour bombs start their own sweep, and it starts the cascade.
-        if (!(pt == ItemsTypes::BOMB && qt == ItemsTypes::BOMB)) level->FindMatches();
+        // Two colour bombs start their own sweep, and it starts the cascade; without the
+        // pairings the cascade must start here, or the board would stay locked.
+        const bool sweepStartsCascade = pt == ItemsTypes::BOMB && qt == ItemsTypes::BOMB && level->swapPairings;
+        if (!sweepStartsCascade) level->FindMatches();
         ResetDrag();
         co_return;
     }

@@ -58,6 +58,7 @@ TEST(Swap, StandsOnlyWhenItMakesALineOrBringsABombAndRespectsIngredients) {
         {"colour bomb with a plain piece", {"0b 1 2 3", "1 2 3 0", "2 3 0 1"}, true},
         {"colour bomb with an ingredient", {"0b i 2 3", "1 2 3 0", "2 3 0 1"}, false},
         {"two ingredients", {"i i 2 3", "1 2 3 0", "2 3 0 1"}, false},
+        {"two colour bombs: counted, and the board frees again", {"0b 1b 2 3", "1 2 3 0", "2 3 0 1"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
