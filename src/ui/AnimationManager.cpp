@@ -25,7 +25,21 @@ void AnimationManager::Configure(const nlohmann::json& f, pw::LoadContext&) {
     holdTime = pw::Fields::Float(f, "holdTime", holdTime);
 }
 
-void AnimationManager::Awake() { kind = PanelByName(gameObject()->name); }
+void AnimationManager::Awake() {
+    kind = PanelByName(gameObject()->name);
+    // The panel's own play button.
+    if (pw::GameObject* play = gameObject()->Find("Image/Play"))
+        if (auto* button = play->GetComponent<pw::Button>()) button->onClick.push_back([this] { Play(); });
+}
+
+void AnimationManager::Play() {
+    if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(SoundBase::Instance->click);
+    LevelManager* level = LevelManager::THIS;
+    if (kind == Panel::MenuPause) {
+        CloseMenu();
+        if (level) level->gameStatus(GameState::Playing);
+    }
+}
 
 void AnimationManager::OnEnable() {
     if (PlayOnEnable && SoundBase::Instance) SoundBase::Instance->PlayOneShot(SoundBase::Instance->swish);
@@ -73,7 +87,13 @@ void AnimationManager::OnFinished() {
     if (kind == Panel::NoMoreMatches || kind == Panel::CompleteLabel) gameObject()->SetActive(false);
 }
 
-void AnimationManager::CloseMenu() { gameObject()->SetActive(false); }
+void AnimationManager::CloseMenu() {
+    if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(SoundBase::Instance->click);
+    LevelManager* level = LevelManager::THIS;
+    if (level && level->gameStatus() == GameState::Pause) level->gameStatus(GameState::WaitAfterClose);
+    if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(SoundBase::Instance->swish);
+    gameObject()->SetActive(false);
+}
 
 void AnimationManager::ShowStars(int count) {
     for (int i = 1; i <= 3; ++i)

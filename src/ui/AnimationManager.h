@@ -22,6 +22,8 @@ public:
 
     void OnFinished();
     void CloseMenu();
+    // The panel's play button.
+    void Play();
     Panel panel() const { return kind; }
 
 private:

@@ -23,8 +23,9 @@ ScriptResult RunScript(const std::string& script) {
     return {status, out.str(), err.str()};
 }
 
-TEST(ScriptRunnerTest, TheBackKeyPausesALevelAndTheDumpShowsIt) {
-    ScriptResult r = RunScript("level 2\nkey back\nwait 1\nexpect state Pause\ndump\n");
+TEST(ScriptRunnerTest, TheBackKeyPausesALevelAndThePauseMenuPlaysOn) {
+    ScriptResult r = RunScript("level 2\nkey back\nwait 1\nexpect state Pause\ndump\n"
+                               "press CanvasGlobal/MenuPause/Image/Play\nexpect state Playing\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"state\":\"Pause\""), std::string::npos) << r.out;
 }
