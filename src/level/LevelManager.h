@@ -40,7 +40,7 @@ public:
     LevelManager();
     ~LevelManager() override;
 
-    // --- state ---
+    // State
     GameState gameStatus() const { return GameStatus; }
     // Stores the state, then performs its entry action.
     void gameStatus(GameState state);
@@ -68,12 +68,12 @@ public:
     bool DragBlocked() const { return dragBlocked; }
     void DragBlocked(bool value) { dragBlocked = value; }
 
-    // --- scene objects ---
+    // Scene objects
     pw::ObjectRef Level, LevelsMap, GameField, heartGroup;
     std::vector<pw::ObjectRef> InGameBoosts;
     pw::ObjectRef blocksObject, ingrObject, scoreTargetObject, star1Anim, star2Anim, star3Anim;
 
-    // --- board layout ---
+    // Board layout
     float squareWidth = 1.2f;
     float squareHeight = 1.2f;
     pw::Vec2 firstSquarePosition;
@@ -88,14 +88,14 @@ public:
     std::string squareSprite = "cell_light", squareSprite1 = "cell_dark", doubleBlock = "block_double";
     std::string outline1 = "outline_edge", outline2 = "outline_inner", outline3 = "outline_outer";
 
-    // --- lifecycle ---
+    // Lifecycle
     void Configure(const nlohmann::json& fields, pw::LoadContext& ctx) override;
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
 
-    // --- level preparation and loading ---
+    // Level preparation and loading
     void PrepareGame();
     void LoadLevel();
     void LoadDataFromLocal(int level);
@@ -104,13 +104,13 @@ public:
     void EnableMap(bool enable);
     void MenuPlayEvent() { OnMenuPlay.Fire(); }
 
-    // --- the board (built on entering WaitForPopup) ---
+    // The board (built on entering WaitForPopup)
     void InitLevel();
     void GenerateLevel();
     void AnimateField(pw::Vec3 pos);
     void EndAnimGamField();
 
-    // --- end of level ---
+    // End of level
     void CheckWinLose();
     pw::Task PreWinAnimationsCor();
     bool AllTargetsDone() const;
@@ -130,7 +130,7 @@ public:
         std::function<void()> pointer;               // press and release on the board, every frame
     } board;
 
-    // --- cells, pieces and construction (board/Square.cpp, board/Item.cpp, board/BoardConstruction.cpp) ---
+    // Cells, pieces and construction: board/BoardLookups.cpp, board/BoardConstruction.cpp, board/CellHooks.cpp.
     Square* GetSquare(int col, int row, bool safe = false) const;
     std::vector<Item*> GetRow(int row) const;
     std::vector<Item*> GetColumn(int col) const;
@@ -155,9 +155,8 @@ public:
     void PopupScore(int value, pw::Vec3 pos, int color);
     void CheckCollectedTarget(pw::GameObject* obj);
     bool itemsHided = false;  // a piece's destroy animation has ended
-    // --- end of cells section ---
 
-    // --- match finding, possible moves and board fill (board/CombineManager.cpp, board/AI.cpp, board/BoardMatches.cpp) ---
+    // Match finding, possible moves and board fill: board/BoardMatches.cpp, board/BoardFill.cpp.
     std::unique_ptr<CombineManager> combineManager;
     // The last whole-board flood search: its runs, and every piece it examined.
     std::vector<std::vector<Item*>> newCombines;
@@ -174,9 +173,8 @@ public:
     // Fills every empty cell, then recolours until no line of three is left.
     void ReGenLevel();
     [[nodiscard]] pw::Task RegenMatches(bool onlyFalling);
-    // --- end of matches section ---
 
-    // --- cascade and swap (board/Cascade.cpp, board/ItemFalling.cpp, board/ItemSwitch.cpp) ---
+    // The cascade: board/Cascade.cpp, board/ExplosionPool.cpp.
     // The two pieces of the last valid swap; the shape detector places special pieces on them.
     pw::Ref<Item> lastDraggedItem, lastSwitchedItem;
     std::vector<std::vector<Item*>> combinedItems;  // the shapes of the current cascade step
@@ -214,7 +212,6 @@ public:
     void CheckItemsPositions();
     void CheckIngredient();
     void SpreadThriving();  // at most one plain piece next to a thriving block is overgrown
-    // --- end of cascade section ---
 
     // Stars the score has earned against the thresholds.
     int StarsForScore(int score) const;
