@@ -60,7 +60,7 @@ public:
     ItemsTypes NextType() const { return nextType; }
     void NextType(ItemsTypes t) { nextType = t; }
 
-    // --- appearance (Item.cpp) ---
+    // Appearance (Item.cpp)
     void GenColor(int exceptColor = -1, bool onlyNONEType = false);
     void SetColor(int col);
     void ChangeType();
@@ -77,7 +77,7 @@ public:
     float idleLow = 0, idleHigh = 0, idleSpeed = 0;
     [[nodiscard]] pw::Task ChangeTypeCor();
 
-    // --- swap gesture (ItemSwitch.cpp) ---
+    // Swap gesture (ItemSwitch.cpp)
     pw::Vec3 GetMousePosition() const;
     void SwitchDirection(pw::Vec3 delta);
     [[nodiscard]] pw::Task Switching();
@@ -86,7 +86,7 @@ public:
     // The drag check of every frame; Update calls it after its own work.
     void UpdateDrag();
 
-    // --- falling and destruction (ItemFalling.cpp) ---
+    // Falling and destruction (ItemFalling.cpp)
     void CheckNeedToFall(Square* target);
     void DestroyItem(bool showScore = false, const std::string& anim_name = "", bool explEffect = false);
     void StartFalling();
@@ -97,7 +97,7 @@ public:
     [[nodiscard]] pw::Task DestroyCor(bool showScore, bool explEffect);
     [[nodiscard]] pw::Task SmoothDestroyCor();
 
-    // --- lifecycle (Item.cpp) ---
+    // Lifecycle (Item.cpp)
     bool startSequenceDone = false;  // the first-frame colour choice has run
     void Configure(const nlohmann::json& fields, pw::LoadContext& ctx) override;
     void FixedUpdate() override;

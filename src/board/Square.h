@@ -25,7 +25,7 @@ public:
     SquareTypes type = SquareTypes::EMPTY;
     std::vector<pw::ObjectRef> block;  // layers, bottom first; the last is removed first
 
-    // --- neighbours and predicates (Square.cpp) ---
+    // Neighbours and predicates (Square.cpp)
     Square* GetNeighborLeft(bool safe = false) const;
     Square* GetNeighborRight(bool safe = false) const;
     Square* GetNeighborTop(bool safe = false) const;
@@ -37,14 +37,14 @@ public:
     bool IsHaveDestroybleObstacle() const;
     bool IsHaveSolidAbove() const;
 
-    // --- pieces and damage (Square.cpp) ---
+    // Pieces and damage (Square.cpp)
     Item* GenItem(bool falling = true);
     void FallOut();
     void DestroyBlock();
     // Pieces that still name this cell let go of it.
     void OnDestroy() override;
 
-    // --- flood search (SquareMatches.cpp) ---
+    // Flood search (SquareMatches.cpp)
     std::vector<Item*> FindMatchesAround(FindSeparating separating, int matches, CountedSquares* countedSquaresGlobal);
     CountedSquares& FindMoreMatches(int spr_COLOR, CountedSquares& countedSquares, FindSeparating separating,
                                     CountedSquares* countedSquaresGlobal);
