@@ -6,7 +6,6 @@
 #include "platform/World.h"
 
 namespace {
-const char* const kNoMatchSound = "noMatch";
 // Each round gives the pieces of every line fresh random colours and the board is clean
 // within a few rounds; the cap only keeps a run of bad luck from stalling the frame.
 constexpr int kMaxRecolourRounds = 100;
@@ -16,7 +15,7 @@ void LevelManager::NoMatches() { StartCoroutine(NoMatchesCor()); }
 
 pw::Task LevelManager::NoMatchesCor() {
     if (GameStatus != GameState::Playing) co_return;
-    if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(kNoMatchSound);
+    if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(SoundBase::Instance->noMatch);
     if (pw::GameObject* label = world().FindPath("Canvas/NoMoreMatches")) label->SetActive(true);
     gameStatus(GameState::RegenLevel);
     co_await Wait(1);
