@@ -30,12 +30,8 @@ GameApp::GameApp(GameOptions options) : opts(std::move(options)) {
     music = std::make_unique<MusicBase>(*eng);
 }
 
-GameApp::~GameApp() {
-    // Scenes go before the players they use.
-    eng->LoadScene("");
-    music.reset();
-    sounds.reset();
-}
+// The players go first; components that outlive them check SoundBase::Instance.
+GameApp::~GameApp() = default;
 
 bool GameApp::OpenDevices(std::string& why) {
     auto screen = pw::OpenWindow("Puzzlewick", why);
@@ -56,7 +52,6 @@ int GameApp::ChosenLevel() {
 }
 
 void GameApp::StartLevel(int level) {
-    pendingLevel = level;
     LevelManager::launchLevel = level;
     eng->LoadScene("game");
 }

@@ -36,5 +36,4 @@ private:
     std::unique_ptr<pw::Engine> eng;
     std::unique_ptr<SoundBase> sounds;
     std::unique_ptr<MusicBase> music;
-    int pendingLevel = 1;
 };

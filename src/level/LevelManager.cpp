@@ -74,7 +74,6 @@ void LevelManager::Awake() {
 }
 
 void LevelManager::Start() {
-    THIS = Instance = this;
     gameStatus(GameState::PrepareGame);
 }
 
@@ -115,7 +114,6 @@ void LevelManager::EnterState(GameState state) {
             StartCoroutine(PreWinAnimationsCor());
             break;
         case GameState::Win: {
-            stopTime = true;
             stars = std::max(stars, StarsForScore(Score));
             OnMenuComplete.Fire();
             pw::StoredSettings& store = engine.settings();

@@ -69,7 +69,6 @@ void Engine::ApplySceneChange() {
     current = std::make_unique<World>(*this);
     currentScene = name;
     Log::Info("loading scene \"" + name + "\"");
-    if (onSceneLoaded) onSceneLoaded(*current);
     PrefabLoader::LoadScene(*current, name);
 }
 
@@ -112,7 +111,6 @@ void Engine::RunFrame(double deltaSeconds) {
     ++time.frameCount;
 
     World& w = *current;
-    w.RunStarts();
     time.physicsAccumulator += time.deltaTime;
     while (time.physicsAccumulator >= Clock::fixedDeltaTime - 1e-7) {
         time.physicsAccumulator -= Clock::fixedDeltaTime;

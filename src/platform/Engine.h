@@ -48,8 +48,6 @@ public:
     // Loads "Scenes/NAME" at the end of this frame (at once when no frame is running).
     void LoadScene(const std::string& name);
     const std::string& sceneName() const { return currentScene; }
-    // Called once a scene has been built, before its first frame (the game wires it up).
-    std::function<void(World&)> onSceneLoaded;
 
     // One frame: input, physics steps, updates, step sequences, animation, removal, drawing.
     // `deltaSeconds` < 0 measures the frame in a window and uses 1/60 s headless.

@@ -107,7 +107,6 @@ public:
     void SetNow(double gameTime) { now = gameTime; }
     void ResumeFrameWaiters();      // next-frame waits registered before this call, then due timed waits
     void ResumePhysicsWaiters();    // physics-step waits registered before this call
-    size_t Pending() const { return timed.size() + frame.size() + physics.size(); }
     void Clear();
 
 private:

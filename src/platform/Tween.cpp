@@ -70,11 +70,11 @@ static void Write(GameObject& o, TweenProperty p, Vec3 v) {
 
 void Tweens::Start(GameObject* target, TweenSettings settings) {
     if (!target) return;
-    list.push_back(Running_{ObjectRef(target), std::move(settings), {}, 0, false});
+    list.push_back(Active{ObjectRef(target), std::move(settings), {}, 0, false});
 }
 
 void Tweens::Kill(GameObject* target) {
-    std::erase_if(list, [&](const Running_& r) { return r.target.get() == target; });
+    std::erase_if(list, [&](const Active& r) { return r.target.get() == target; });
 }
 
 void Tweens::Advance(float deltaTime, float unscaledDeltaTime) {
@@ -82,7 +82,7 @@ void Tweens::Advance(float deltaTime, float unscaledDeltaTime) {
     std::vector<std::function<void()>> completed;
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Running_& r = list[i];
+        Active& r = list[i];
         GameObject* o = r.target.get();
         if (!o) continue;
         r.elapsed += r.settings.ignoreTimeScale ? unscaledDeltaTime : deltaTime;
@@ -99,7 +99,7 @@ void Tweens::Advance(float deltaTime, float unscaledDeltaTime) {
             r.target = ObjectRef();
         }
     }
-    std::erase_if(list, [](const Running_& r) { return !r.target; });
+    std::erase_if(list, [](const Active& r) { return !r.target; });
     for (auto& f : completed) f();
 }
 

@@ -38,14 +38,14 @@ public:
     void Clear() { list.clear(); }
 
 private:
-    struct Running_ {
+    struct Active {
         ObjectRef target;
         TweenSettings settings;
         Vec3 from;
         float elapsed = 0;
         bool begun = false;
     };
-    std::vector<Running_> list;
+    std::vector<Active> list;
 };
 
 }  // namespace pw

@@ -14,7 +14,6 @@ World::World(Engine& engine) : enginePtr(&engine) {
 }
 
 World::~World() {
-    tearingDown = true;
     // Components learn of the end of the scene, so static holders let go of them.
     for (Component* c : live)
         if (c && c->awoken && !c->destroyed) {

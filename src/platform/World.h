@@ -99,7 +99,6 @@ private:
     std::vector<PendingDestroy> pendingDestroy;
     mutable std::unordered_map<std::string, std::vector<GameObject*>> tags;
     uint64_t lastObjectId = 0;
-    bool tearingDown = false;
 };
 
 }  // namespace pw
