@@ -1,4 +1,3 @@
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -7,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
 #include "app/ScriptMoves.h"
+#include "app/TextParsing.h"
 #include "board/AI.h"
 #include "board/Item.h"
 #include "board/Square.h"
@@ -85,8 +85,7 @@ int RunBench(const CommandLine& cl) {
         GameApp app(options);
         int level = 1;
         int n = 0;
-        auto [p, ec] = std::from_chars(cl.benchLevel.data(), cl.benchLevel.data() + cl.benchLevel.size(), n);
-        if (ec == std::errc() && n > 0) {
+        if (ParseNumber(cl.benchLevel, n) && n > 0) {
             level = n;
         } else {
             std::string why;

@@ -1,16 +1,7 @@
 #include "app/CommandLine.h"
 
-#include <charconv>
-
+#include "app/TextParsing.h"
 #include "platform/SystemServices.h"
-
-namespace {
-template <class T>
-bool Number(const std::string& s, T& v) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-}  // namespace
 
 std::string Usage() {
     return "usage: puzzlewick [--level N | --level-file PATH.txt] [--headless] [--frames N]\n"
@@ -67,7 +58,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& cl, std::string& error
             int n = 0;
             if (cl.mode == CommandLine::Mode::Bench) {
                 cl.benchLevel = v;
-            } else if (Number(v, n) && n > 0) {
+            } else if (ParseNumber(v, n) && n > 0) {
                 cl.game.level = n;
             } else {
                 cl.game.levelFile = v;
@@ -75,19 +66,19 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& cl, std::string& error
         } else if (a == "--level-file") {
             if (!value(cl.game.levelFile)) return false;
         } else if (a == "--frames") {
-            if (!value(v) || !Number(v, cl.frames)) {
+            if (!value(v) || !ParseNumber(v, cl.frames)) {
                 error = "--frames takes a whole number";
                 return false;
             }
         } else if (a == "--data-dir") {
             if (!value(cl.game.engine.dataDir)) return false;
         } else if (a == "--seed") {
-            if (!value(v) || !Number(v, cl.game.engine.seed)) {
+            if (!value(v) || !ParseNumber(v, cl.game.engine.seed)) {
                 error = "--seed takes a whole number";
                 return false;
             }
         } else if (a == "--runs") {
-            if (!value(v) || !Number(v, cl.benchRuns) || cl.benchRuns < 1) {
+            if (!value(v) || !ParseNumber(v, cl.benchRuns) || cl.benchRuns < 1) {
                 error = "--runs takes a positive number";
                 return false;
             }

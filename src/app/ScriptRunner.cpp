@@ -1,47 +1,16 @@
 #include "app/ScriptRunner.h"
 
-#include <charconv>
 #include <cstdio>
 #include <sstream>
 
 #include "app/ScriptBoard.h"
+#include "app/TextParsing.h"
 #include "core/GameState.h"
 #include "level/LevelManager.h"
 #include "platform/Widgets.h"
 
 ScriptRunner::BoardCommands ScriptRunner::board;
 
-namespace {
-std::vector<std::string> Words(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
-    return words;
-}
-
-template <class T>
-bool ParseNumber(const std::string& s, T& value) {
-    if constexpr (std::is_floating_point_v<T>) {
-        try {
-            size_t used = 0;
-            value = static_cast<T>(std::stod(s, &used));
-            return used == s.size();
-        } catch (...) {
-            return false;
-        }
-    } else {
-        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-        return ec == std::errc() && p == s.data() + s.size();
-    }
-}
-
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
-}
-}  // namespace
 
 ScriptRunner::ScriptRunner(std::ostream& o, std::ostream& e) : out(o), err(e) {
     InstallScriptBoardCommands(board);
@@ -82,7 +51,7 @@ bool ScriptRunner::WaitForState(double maxSeconds) {
 bool ScriptRunner::RunLine(const std::string& rawLine, int n) {
     std::string line = Trim(rawLine);
     if (line.empty() || line[0] == '#') return true;
-    std::vector<std::string> w = Words(line);
+    std::vector<std::string> w = SplitWords(line);
     const std::string& cmd = w[0];
     auto need = [&](size_t count) {
         if (w.size() == count + 1) return true;
