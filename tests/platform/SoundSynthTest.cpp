@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -39,6 +40,24 @@ int ZeroCrossings(const Buffer& b, size_t from, size_t to) {
     return n;
 }
 
+// The strongest period between 150 Hz and 2.5 kHz in [from, to), by autocorrelation.
+float DominantHz(const Buffer& b, size_t from, size_t to) {
+    size_t bestLag = 0;
+    double best = 0;
+    for (size_t lag = kRate / 2500; lag <= kRate / 150; ++lag) {
+        double sum = 0;
+        for (size_t i = from; i + lag < to; ++i) sum += double(b[i]) * b[i + lag];
+        if (sum > best) best = sum, bestLag = lag;
+    }
+    return bestLag ? float(kRate) / float(bestLag) : 0;
+}
+
+const Recipe* Find(const std::string& name) {
+    for (const auto& r : GameSoundRecipes())
+        if (r.name == name) return &r.recipe;
+    return nullptr;
+}
+
 TEST(SoundSynthTest, EveryGameClipIsShortStartsAndEndsInSilenceAndNeverClips) {
     ASSERT_FALSE(GameSoundRecipes().empty());
     for (const auto& [name, recipe] : GameSoundRecipes()) {
@@ -65,6 +84,37 @@ TEST(SoundSynthTest, ClipsThatShareARoleStillSoundDifferent) {
             SCOPED_TRACE(all[i].name + " vs " + all[j].name);
             EXPECT_LT(Similarity(rendered[i], rendered[j]), 0.95);
         }
+}
+
+// The level plays these by name; a missing one is silence and a log line in the middle of play.
+TEST(SoundSynthTest, EveryClipTheBoardAndTheBoostsPlayHasARecipe) {
+    const char* played[] = {
+        "strippedExplosion",  // a striped piece clears its line
+        "destroyPackage",     // a package bursts its 3x3 area
+        "explosion",          // the boom after a package and after a tap boost
+        "colorBombExpl",      // a colour bomb sweeps away one colour
+        "firework",           // the boost effect's firework
+        "star1", "star2", "star3",
+        "boostArmed", "boostSpent",
+        "targetDone",   // a goal reached
+        "combo",        // the board multiplier rises
+        "bomb",         // the bomb boost set down on a piece
+        "colorChange",  // the colour-change boost
+    };
+    for (const char* name : played) EXPECT_NE(Find(name), nullptr) << name;
+}
+
+// Earning the stars one after another climbs, so the third sounds like the best.
+TEST(SoundSynthTest, TheThreeStarClipsRiseInPitch) {
+    float last = 0;
+    for (const char* name : {"star1", "star2", "star3"}) {
+        SCOPED_TRACE(name);
+        const Recipe* r = Find(name);
+        ASSERT_NE(r, nullptr);
+        const float hz = DominantHz(Render(*r, kRate), kRate / 50, kRate / 12);
+        EXPECT_GT(hz, last * 1.05f);
+        last = hz;
+    }
 }
 
 TEST(SoundSynthTest, LoudOverlappingLayersAreScaledDownToThePeak) {

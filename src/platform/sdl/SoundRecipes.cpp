@@ -144,6 +144,130 @@ Recipe Star(int midi) {
     return r;
 }
 
+// A bright zip along the row: a glide two and a half octaves up over a hiss that opens,
+// ending on a small bell so the line sounds finished.
+Recipe LineClear() {
+    Recipe r;
+    r.peak = 0.55f;
+    r.Add(MakeTone(Wave::Triangle, 380, 0.11f, 0.5f, Env(0.004f, 0.04f, 0.6f, 0.07f), 2200));
+    r.Add(Noise(0.14f, 0.45f, 1200, 9000, 700, Env(0.01f, 0.05f, 0.6f, 0.09f), 61));
+    r.Add(MakeTone(Wave::Bell, NoteHz(91), 0.03f, 0.35f, Env(0.002f, 0.05f, 0.4f, 0.25f)), 0.1f);
+    return r;
+}
+
+// A round candy pop: a short thump, a closing burst of grit, and a major third rung on top
+// so a 3x3 blast stays friendly even when several go off together.
+Recipe AreaBurst() {
+    Recipe r;
+    r.peak = 0.6f;
+    r.Add(MakeTone(Wave::Sine, 150, 0.05f, 0.8f, Env(0.002f, 0.05f, 0.4f, 0.12f), 60));
+    r.Add(Noise(0.12f, 0.6f, 5000, 500, 120, Env(0.002f, 0.04f, 0.5f, 0.12f), 67, 3));
+    r.Add(MakeTone(Wave::Bell, NoteHz(79), 0.04f, 0.3f, Env(0.003f, 0.06f, 0.4f, 0.3f)), 0.03f);
+    r.Add(MakeTone(Wave::Bell, NoteHz(83), 0.04f, 0.25f, Env(0.003f, 0.06f, 0.4f, 0.3f)), 0.06f);
+    return r;
+}
+
+// The deeper boom that closes a package or a tap boost: rumble and a falling low sine, no
+// pitch on top, so it sits under the pop instead of fighting it.
+Recipe Boom() {
+    Recipe r;
+    r.peak = 0.6f;
+    r.Add(MakeTone(Wave::Sine, 95, 0.08f, 0.9f, Env(0.003f, 0.08f, 0.5f, 0.18f), 38));
+    r.Add(Noise(0.16f, 0.7f, 1600, 160, 50, Env(0.003f, 0.06f, 0.6f, 0.16f), 71, 4));
+    return r;
+}
+
+// A colour bomb sweeping its colour away: a falling run of bells over a whoosh that closes,
+// the reverse of the bomb's own rising sparkle when it appears.
+Recipe ColorSweep() {
+    Recipe r;
+    r.peak = 0.55f;
+    const int notes[] = {98, 95, 91, 88, 86, 83, 79};
+    for (int i = 0; i < 7; ++i)
+        r.Add(MakeTone(Wave::Bell, NoteHz(notes[i]), 0.025f, 0.45f, Env(0.002f, 0.04f, 0.4f, 0.22f)), 0.035f * i);
+    r.Add(MakeTone(Wave::Sine, 1300, 0.22f, 0.25f, Env(0.02f, 0.06f, 0.7f, 0.1f), 320));
+    r.Add(Noise(0.26f, 0.3f, 7000, 900, 400, Env(0.04f, 0.06f, 0.7f, 0.12f), 73));
+    return r;
+}
+
+// A small rocket: a rising whistle, a pop, then a few bright crackles scattered after it.
+Recipe Firework() {
+    Recipe r;
+    r.peak = 0.5f;
+    r.Add(MakeTone(Wave::Sine, 700, 0.14f, 0.25f, Env(0.03f, 0.05f, 0.8f, 0.03f), 1900));
+    r.Add(Noise(0.03f, 0.8f, 6000, 1200, 200, Env(0.001f, 0.02f, 0.4f, 0.06f), 79, 2), 0.16f);
+    const float crackleAt[] = {0.22f, 0.26f, 0.31f, 0.33f, 0.39f, 0.46f};
+    for (int i = 0; i < 6; ++i)
+        r.Add(Noise(0.006f, 0.35f - 0.04f * i, 9000, 6000, 2500, Env(0.001f, 0.004f, 0.4f, 0.02f), 80 + i),
+              crackleAt[i]);
+    return r;
+}
+
+// A boost button lighting up: two notes a fifth apart, the second slid into, like a
+// question the board will answer with the next tap.
+Recipe BoostArmed() {
+    Recipe r;
+    r.peak = 0.45f;
+    r.Add(MakeTone(Wave::Triangle, NoteHz(79), 0.05f, 0.5f, Env(0.004f, 0.04f, 0.6f, 0.06f)));
+    r.Add(MakeTone(Wave::Triangle, NoteHz(84), 0.09f, 0.5f, Env(0.004f, 0.05f, 0.6f, 0.14f), NoteHz(86)), 0.07f);
+    return r;
+}
+
+// A boost used up: a puff of air and a warm note falling a fourth, settling the question.
+Recipe BoostSpent() {
+    Recipe r;
+    r.peak = 0.45f;
+    r.Add(Noise(0.07f, 0.35f, 3000, 800, 300, Env(0.01f, 0.03f, 0.6f, 0.08f), 89));
+    r.Add(MakeTone(Wave::Soft, NoteHz(84), 0.06f, 0.55f, Env(0.004f, 0.05f, 0.6f, 0.08f)), 0.02f);
+    r.Add(MakeTone(Wave::Soft, NoteHz(79), 0.1f, 0.55f, Env(0.004f, 0.06f, 0.6f, 0.2f)), 0.1f);
+    return r;
+}
+
+// A goal ticked off: a bright third struck together, then its octave, the way a check
+// mark lands.
+Recipe TargetDone() {
+    Recipe r;
+    r.peak = 0.55f;
+    for (int n : {81, 85})
+        r.Add(MakeTone(Wave::Triangle, NoteHz(n), 0.06f, 0.4f, Env(0.003f, 0.05f, 0.5f, 0.12f)));
+    r.Add(MakeTone(Wave::Bell, NoteHz(93), 0.05f, 0.5f, Env(0.003f, 0.08f, 0.5f, 0.4f)), 0.09f);
+    r.Add(MakeTone(Wave::Sine, NoteHz(97), 0.03f, 0.15f, Env(0.003f, 0.04f, 0.3f, 0.3f)), 0.11f);
+    return r;
+}
+
+// The board multiplier going up: a quick whoop up an octave that lands on a coin-like pair
+// of bells.
+Recipe ComboRise() {
+    Recipe r;
+    r.peak = 0.5f;
+    r.Add(MakeTone(Wave::Soft, NoteHz(67), 0.1f, 0.45f, Env(0.01f, 0.04f, 0.7f, 0.05f), NoteHz(79)));
+    r.Add(MakeTone(Wave::Bell, NoteHz(88), 0.04f, 0.45f, Env(0.002f, 0.05f, 0.5f, 0.25f)), 0.12f);
+    r.Add(MakeTone(Wave::Bell, NoteHz(95), 0.04f, 0.45f, Env(0.002f, 0.05f, 0.5f, 0.35f)), 0.18f);
+    return r;
+}
+
+// The bomb boost set down: a lit fuse fizzing for a moment; the boom follows when it goes off.
+Recipe FuseLit() {
+    Recipe r;
+    r.peak = 0.4f;
+    r.Add(MakeTone(Wave::Sine, 2400, 0.004f, 0.4f, Env(0.001f, 0.01f, 0.3f, 0.02f), 1800));
+    r.Add(Noise(0.3f, 0.6f, 9000, 5000, 2500, Env(0.02f, 0.08f, 0.6f, 0.12f), 97));
+    return r;
+}
+
+// The colour-change boost: a chorused note wobbling up through a fifth with a glint on top,
+// as the pieces around the tap take new colours.
+Recipe ColorChange() {
+    Recipe r;
+    r.peak = 0.45f;
+    Tone swirl = MakeTone(Wave::Soft, NoteHz(72), 0.2f, 0.5f, Env(0.01f, 0.06f, 0.7f, 0.15f), NoteHz(79));
+    swirl.detuneCents = 25;
+    r.Add(swirl);
+    r.Add(MakeTone(Wave::Bell, NoteHz(91), 0.03f, 0.3f, Env(0.002f, 0.05f, 0.4f, 0.25f)), 0.08f);
+    r.Add(MakeTone(Wave::Bell, NoteHz(96), 0.03f, 0.3f, Env(0.002f, 0.05f, 0.4f, 0.25f)), 0.16f);
+    return r;
+}
+
 Recipe Appear() {
     Recipe r;
     r.peak = 0.35f;
@@ -220,6 +344,17 @@ const std::vector<NamedRecipe>& GameSoundRecipes() {
         {"star2", Star(79)},
         {"star3", Star(84)},
         {"appear", Appear()},
+        {"strippedExplosion", LineClear()},
+        {"destroyPackage", AreaBurst()},
+        {"explosion", Boom()},
+        {"colorBombExpl", ColorSweep()},
+        {"firework", Firework()},
+        {"boostArmed", BoostArmed()},
+        {"boostSpent", BoostSpent()},
+        {"targetDone", TargetDone()},
+        {"combo", ComboRise()},
+        {"bomb", FuseLit()},
+        {"colorChange", ColorChange()},
     };
     return recipes;
 }
