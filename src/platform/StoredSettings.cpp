@@ -1,311 +1,242 @@
 #include "platform/StoredSettings.h"
 
-#include <filesystem>
-#include <limits>
+#include <condition_variable>
+#include <csignal>
+#include <cstdlib>
+#include <deque>
 #include <mutex>
-#include <system_error>
-
-#include <sqlite3.h>
+#include <thread>
 
 #include "platform/Log.h"
+#include "platform/SettingsFile.h"
 
 namespace pw {
 
 namespace {
 
-// Stored in the `type` column, so a key written as one type never reads back as another.
-enum class ValueType { Int = 1, Float = 2, String = 3 };
+// How long a setter waits for its own commit: the disk's time, which is short unless the
+// machine is in trouble. Waiting for another program's lock is never part of it.
+constexpr std::chrono::seconds kDiskWait{5};
 
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS settings("
-    " key TEXT PRIMARY KEY NOT NULL,"
-    " type INTEGER NOT NULL,"
-    " value) WITHOUT ROWID";
-
-// FULL makes every commit fsync the WAL, so a write has reached the disk when the setter
-// returns: it survives a killed process and a power cut alike.
-constexpr const char* kPragmas =
-    "PRAGMA journal_mode=WAL;"
-    "PRAGMA synchronous=FULL;";
-
-struct Finalize {
-    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
-};
-struct CloseDatabase {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
-using Database = std::unique_ptr<sqlite3, CloseDatabase>;
-
-// Resets the statement on every path out, so the next use starts clean and no read
-// transaction is left open.
-class Use {
-public:
-    explicit Use(const Statement& s) : stmt(s.get()) {}
-    ~Use() {
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-    }
-    Use(const Use&) = delete;
-    Use& operator=(const Use&) = delete;
-    sqlite3_stmt* stmt;
-};
-
-void BindKey(sqlite3_stmt* stmt, std::string_view key) {
-    // An empty view may have a null data pointer, which SQLite would bind as NULL.
-    sqlite3_bind_text(stmt, 1, key.empty() ? "" : key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+// Test-only: the writer kills its own process right after this many commits, so a test can
+// stop the game at exactly the moment a result has reached the disk.
+int KillAfterCommits() {
+    const char* text = std::getenv("PUZZLEWICK_TEST_KILL_AFTER_COMMIT");
+    return text ? std::atoi(text) : 0;
 }
 
-bool IsCorruption(int code) {
-    const int primary = code & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
-// settings.db.corrupt-1, -2, ...: every damaged file is kept for whoever wants to look.
-std::string FreeCorruptName(const std::string& file) {
-    for (int n = 1;; ++n) {
-        std::string candidate = file + ".corrupt-" + std::to_string(n);
-        std::error_code error;
-        if (!std::filesystem::exists(candidate, error) && !error) return candidate;
+void ApplyInMemory(StoredValues& values, const StoredSettings::Batch& batch) {
+    using Kind = StoredSettings::Batch::Kind;
+    for (const StoredSettings::Batch::Change& change : batch.changes) {
+        switch (change.kind) {
+            case Kind::Set: values.insert_or_assign(change.key, change.value); break;
+            case Kind::Raise: {
+                auto at = values.find(change.key);
+                const int* held = at == values.end() ? nullptr : std::get_if<int>(&at->second);
+                if (!held || *held < std::get<int>(change.value)) values.insert_or_assign(change.key, change.value);
+                break;
+            }
+            case Kind::Delete:
+                if (auto at = values.find(change.key); at != values.end()) values.erase(at);
+                break;
+            case Kind::DeleteAll: values.clear(); break;
+        }
     }
 }
 
 }  // namespace
 
-struct StoredSettings::Impl {
-    std::string file;  // empty when in memory
-    std::mutex mutex;
-    // Declared after the database, so they are finalized before it closes.
-    Database db;
-    Statement get, set, has, remove, removeAll;
+StoredSettings::Batch& StoredSettings::Batch::SetInt(std::string_view key, int value) {
+    changes.push_back({Kind::Set, std::string(key), value});
+    return *this;
+}
 
-    std::string Describe(int code) const {
-        std::string text = sqlite3_errstr(code);
-        if (db && sqlite3_errcode(db.get()) != SQLITE_OK && text != sqlite3_errmsg(db.get()))
-            text += ": " + std::string(sqlite3_errmsg(db.get()));
-        return text;
+StoredSettings::Batch& StoredSettings::Batch::SetFloat(std::string_view key, float value) {
+    changes.push_back({Kind::Set, std::string(key), value});
+    return *this;
+}
+
+StoredSettings::Batch& StoredSettings::Batch::SetString(std::string_view key, std::string_view value) {
+    changes.push_back({Kind::Set, std::string(key), std::string(value)});
+    return *this;
+}
+
+StoredSettings::Batch& StoredSettings::Batch::RaiseInt(std::string_view key, int value) {
+    changes.push_back({Kind::Raise, std::string(key), value});
+    return *this;
+}
+
+StoredSettings::Batch& StoredSettings::Batch::DeleteKey(std::string_view key) {
+    changes.push_back({Kind::Delete, std::string(key), 0});
+    return *this;
+}
+
+struct StoredSettings::Impl {
+    Patience patience;
+    std::unique_ptr<SettingsFile> file;  // null for a store in memory by choice
+    std::string filePath;                // empty unless the file takes writes
+
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    StoredValues values;
+    std::deque<Batch> queue;  // written, not yet on the disk
+    uint64_t queued = 0;      // batches ever queued
+    uint64_t committed = 0;   // of those, how many reached the disk
+    bool waitingForLock = false;
+    bool stopping = false;
+    std::string problem;
+    int killAfter = 0;
+    int commits = 0;
+    std::thread writer;
+
+    void Open(const std::string& folder) {
+        file = std::make_unique<SettingsFile>(folder, patience.lockWait);
+        problem = file->problem();
+        if (file->mode() != SettingsFile::Mode::Unusable && !file->ReadAll(values))
+            Log::Error("StoredSettings: starting from the values that could be read");
+        if (file->mode() != SettingsFile::Mode::Writable) return;
+        filePath = file->path();
+        killAfter = KillAfterCommits();
+        writer = std::thread([this] { Run(); });
     }
 
     void Close() {
-        get.reset();
-        set.reset();
-        has.reset();
-        remove.reset();
-        removeAll.reset();
-        db.reset();
-    }
-
-    // Opens `target` (a file or ":memory:") and readies it for use; the SQLite result code
-    // of the first failure, or SQLITE_OK.
-    int Open(const std::string& target) {
-        sqlite3* raw = nullptr;
-        int code = sqlite3_open_v2(target.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        db.reset(raw);
-        if (code == SQLITE_OK) code = sqlite3_extended_result_codes(db.get(), 1);
-        // Another connection (a second instance, a tool) may hold the write lock briefly.
-        if (code == SQLITE_OK) code = sqlite3_busy_timeout(db.get(), 2000);
-        if (code == SQLITE_OK) code = sqlite3_exec(db.get(), kPragmas, nullptr, nullptr, nullptr);
-        if (code == SQLITE_OK) code = sqlite3_exec(db.get(), kSchema, nullptr, nullptr, nullptr);
-        if (code == SQLITE_OK) code = QuickCheck();
-        if (code == SQLITE_OK) code = Prepare();
-        return code;
-    }
-
-    // A damaged page elsewhere in the file would only show on some later read; the check
-    // finds it now, while the file can still be moved aside before play depends on it.
-    int QuickCheck() {
-        Statement check;
-        int code = PrepareOne(check, "PRAGMA quick_check", 0);
-        if (code != SQLITE_OK) return code;
-        code = sqlite3_step(check.get());
-        if (code != SQLITE_ROW) return code == SQLITE_DONE ? SQLITE_CORRUPT : code;
-        const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
-        return verdict && std::string_view(verdict) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
-    }
-
-    int PrepareOne(Statement& statement, const char* sql, unsigned flags = SQLITE_PREPARE_PERSISTENT) {
-        sqlite3_stmt* raw = nullptr;
-        const int code = sqlite3_prepare_v3(db.get(), sql, -1, flags, &raw, nullptr);
-        statement.reset(raw);
-        return code;
-    }
-
-    int Prepare() {
-        int code = PrepareOne(get, "SELECT type, value FROM settings WHERE key = ?1");
-        if (code == SQLITE_OK)
-            code = PrepareOne(set, "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)");
-        if (code == SQLITE_OK) code = PrepareOne(has, "SELECT 1 FROM settings WHERE key = ?1");
-        if (code == SQLITE_OK) code = PrepareOne(remove, "DELETE FROM settings WHERE key = ?1");
-        if (code == SQLITE_OK) code = PrepareOne(removeAll, "DELETE FROM settings");
-        return code;
-    }
-
-    static void MoveAside(const std::string& damaged) {
-        const std::string aside = FreeCorruptName(damaged);
-        std::error_code error;
-        std::filesystem::rename(damaged, aside, error);
-        if (error) {
-            Log::Error("StoredSettings: cannot move " + damaged + " aside: " + error.message());
-            return;
+        if (!writer.joinable()) return;
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
         }
-        // The old journal belongs to the damaged file; left in place, SQLite would replay it
-        // into the fresh one.
-        std::filesystem::rename(damaged + "-wal", aside + "-wal", error);
-        std::filesystem::remove(damaged + "-shm", error);
-        Log::Warning("StoredSettings: moved the damaged settings to " + aside);
+        changed.notify_all();
+        writer.join();
+        if (!queue.empty())
+            TellOnStderr(problem + " (" + filePath + "): the last " + std::to_string(queue.size()) +
+                         " change(s) of this run are lost");
     }
 
-    void OpenFile(const std::string& folder) {
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
-        if (error) Log::Error("StoredSettings: cannot create " + folder + ": " + error.message());
-        const std::string target = (std::filesystem::path(folder) / "settings.db").string();
+    void Write(Batch batch) {
+        if (batch.empty()) return;
+        std::unique_lock lock(mutex);
+        ApplyInMemory(values, batch);
+        if (!writer.joinable()) return;
+        queue.push_back(std::move(batch));
+        const uint64_t mine = ++queued;
+        changed.notify_all();
+        changed.wait_for(lock, kDiskWait, [&] { return committed >= mine || waitingForLock || !problem.empty(); });
+    }
 
-        int code = Open(target);
-        if (IsCorruption(code)) {
-            Log::Error("StoredSettings: " + target + " is damaged (" + Describe(code) + ")");
-            Close();
-            MoveAside(target);
-            code = Open(target);
+    void Run() {
+        std::unique_lock lock(mutex);
+        while (true) {
+            changed.wait(lock, [&] { return !queue.empty() || stopping; });
+            if (queue.empty()) return;
+            // Everything queued so far goes in one transaction: fewer fsyncs, and a batch
+            // stays whole because it is never split.
+            std::vector<Batch> work(queue.begin(), queue.end());
+            const bool last = stopping;
+            lock.unlock();
+            std::string why;
+            const bool ok = file->Commit(work, last ? patience.exitWait : patience.lockWait, [this] {
+                {
+                    std::lock_guard waiting(mutex);
+                    waitingForLock = true;
+                }
+                changed.notify_all();
+            }, why);
+            lock.lock();
+            waitingForLock = false;
+            if (ok) {
+                queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(work.size()));
+                committed += work.size();
+                if (!problem.empty()) {
+                    problem.clear();
+                    TellOnStderr("progress is being saved again to " + filePath);
+                }
+                changed.notify_all();
+                if (killAfter > 0 && ++commits == killAfter) std::raise(SIGKILL);
+                continue;
+            }
+            if (problem != why) {
+                problem = why;
+                TellOnStderr(why + " (" + filePath + "); " + (last ? "giving up" : "trying again"));
+            }
+            changed.notify_all();
+            if (last) return;
+            changed.wait_for(lock, patience.retryPause, [&] { return stopping; });
         }
-        if (code == SQLITE_OK) {
-            file = target;
-            return;
-        }
-        Log::Error("StoredSettings: cannot use " + target + " (" + Describe(code) +
-                   "); settings are kept in memory for this run");
-        Close();
-        OpenMemory();
-    }
-
-    void OpenMemory() {
-        if (const int code = Open(":memory:"); code != SQLITE_OK) {
-            Log::Error("StoredSettings: cannot open a memory store: " + Describe(code));
-            Close();
-        }
-    }
-
-    bool Run(const Statement& stmt, std::string_view what, std::string_view key) {
-        const int code = sqlite3_step(stmt.get());
-        if (code == SQLITE_DONE || code == SQLITE_ROW) return true;
-        Log::Error("StoredSettings: " + std::string(what) + " \"" + std::string(key) + "\" failed: " + Describe(code));
-        return false;
-    }
-
-    void Write(std::string_view key, ValueType type, auto bindValue) {
-        std::lock_guard lock(mutex);
-        if (!set) return;
-        Use use(set);
-        BindKey(set.get(), key);
-        sqlite3_bind_int(set.get(), 2, static_cast<int>(type));
-        bindValue(set.get());
-        Run(set, "write", key);
-    }
-
-    // Calls `read` with the statement positioned on the row when `key` holds a `type` value.
-    void Read(std::string_view key, ValueType type, auto read) {
-        std::lock_guard lock(mutex);
-        if (!get) return;
-        Use use(get);
-        BindKey(get.get(), key);
-        if (sqlite3_step(get.get()) != SQLITE_ROW) return;
-        if (sqlite3_column_int(get.get(), 0) != static_cast<int>(type)) return;
-        read(get.get());
-    }
-
-    bool Has(std::string_view key) {
-        std::lock_guard lock(mutex);
-        if (!has) return false;
-        Use use(has);
-        BindKey(has.get(), key);
-        return sqlite3_step(has.get()) == SQLITE_ROW;
-    }
-
-    void Delete(std::string_view key) {
-        std::lock_guard lock(mutex);
-        if (!remove) return;
-        Use use(remove);
-        BindKey(remove.get(), key);
-        Run(remove, "delete", key);
-    }
-
-    void DeleteAll() {
-        std::lock_guard lock(mutex);
-        if (!removeAll) return;
-        Use use(removeAll);
-        Run(removeAll, "delete all", "*");
     }
 };
 
-StoredSettings::StoredSettings(const std::string& folder) : impl(std::make_unique<Impl>()) {
-    impl->OpenFile(folder);
+StoredSettings::StoredSettings(const std::string& folder) : StoredSettings(folder, Patience{}) {}
+
+StoredSettings::StoredSettings(const std::string& folder, Patience patience) : impl(std::make_unique<Impl>()) {
+    impl->patience = patience;
+    impl->Open(folder);
 }
 
-StoredSettings::StoredSettings() : impl(std::make_unique<Impl>()) {
-    impl->OpenMemory();
-}
+StoredSettings::StoredSettings() : impl(std::make_unique<Impl>()) {}
 
-StoredSettings::~StoredSettings() = default;
+StoredSettings::~StoredSettings() { impl->Close(); }
+
+namespace {
+template <typename T>
+T Lookup(const StoredValues& values, std::mutex& mutex, std::string_view key, T fallback) {
+    std::lock_guard lock(mutex);
+    auto at = values.find(key);
+    if (at == values.end()) return fallback;
+    const T* held = std::get_if<T>(&at->second);
+    return held ? *held : fallback;
+}
+}  // namespace
 
 int StoredSettings::GetInt(std::string_view key, int defaultValue) const {
-    int value = defaultValue;
-    impl->Read(key, ValueType::Int, [&](sqlite3_stmt* s) { value = sqlite3_column_int(s, 1); });
-    return value;
+    return Lookup(impl->values, impl->mutex, key, defaultValue);
 }
 
 float StoredSettings::GetFloat(std::string_view key, float defaultValue) const {
-    float value = defaultValue;
-    impl->Read(key, ValueType::Float, [&](sqlite3_stmt* s) {
-        // SQLite stores a NaN as NULL; nothing else of ours ever does.
-        value = sqlite3_column_type(s, 1) == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
-                                                         : static_cast<float>(sqlite3_column_double(s, 1));
-    });
-    return value;
+    return Lookup(impl->values, impl->mutex, key, defaultValue);
 }
 
 std::string StoredSettings::GetString(std::string_view key, std::string_view defaultValue) const {
-    std::string value(defaultValue);
-    impl->Read(key, ValueType::String, [&](sqlite3_stmt* s) {
-        const auto* text = static_cast<const char*>(sqlite3_column_blob(s, 1));
-        value.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 1)));
-    });
-    return value;
+    return Lookup(impl->values, impl->mutex, key, std::string(defaultValue));
 }
 
-void StoredSettings::SetInt(std::string_view key, int value) {
-    impl->Write(key, ValueType::Int, [&](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value); });
-}
+void StoredSettings::SetInt(std::string_view key, int value) { Write(std::move(Batch().SetInt(key, value))); }
 
-void StoredSettings::SetFloat(std::string_view key, float value) {
-    impl->Write(key, ValueType::Float, [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, value); });
-}
+void StoredSettings::SetFloat(std::string_view key, float value) { Write(std::move(Batch().SetFloat(key, value))); }
 
 void StoredSettings::SetString(std::string_view key, std::string_view value) {
-    impl->Write(key, ValueType::String, [&](sqlite3_stmt* s) {
-        sqlite3_bind_text(s, 3, value.empty() ? "" : value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    });
+    Write(std::move(Batch().SetString(key, value)));
 }
 
 bool StoredSettings::HasKey(std::string_view key) const {
-    return impl->Has(key);
+    std::lock_guard lock(impl->mutex);
+    return impl->values.find(key) != impl->values.end();
 }
 
-void StoredSettings::DeleteKey(std::string_view key) {
-    impl->Delete(key);
-}
+void StoredSettings::DeleteKey(std::string_view key) { Write(std::move(Batch().DeleteKey(key))); }
 
 void StoredSettings::DeleteAll() {
-    impl->DeleteAll();
+    Batch all;
+    all.changes.push_back({Batch::Kind::DeleteAll, {}, 0});
+    Write(std::move(all));
 }
 
-void StoredSettings::Save() {}
+void StoredSettings::Write(Batch batch) { impl->Write(std::move(batch)); }
 
-bool StoredSettings::persistent() const {
-    return !impl->file.empty();
+void StoredSettings::Save() {
+    std::unique_lock lock(impl->mutex);
+    const uint64_t all = impl->queued;
+    impl->changed.wait_for(lock, kDiskWait,
+                           [&] { return impl->committed >= all || impl->waitingForLock || !impl->problem.empty(); });
 }
 
-const std::string& StoredSettings::path() const {
-    return impl->file;
+bool StoredSettings::persistent() const { return !impl->filePath.empty(); }
+
+const std::string& StoredSettings::path() const { return impl->filePath; }
+
+std::string StoredSettings::saveProblem() const {
+    std::lock_guard lock(impl->mutex);
+    return impl->problem;
 }
 
 }  // namespace pw
