@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "board/BoardComponents.h"
@@ -28,10 +29,21 @@ GameApp::GameApp(GameOptions options) : opts(std::move(options)) {
     eng = std::make_unique<pw::Engine>(opts.engine);
     sounds = std::make_unique<SoundBase>(*eng);
     music = std::make_unique<MusicBase>(*eng);
+    loadFailedListener = LevelManager::OnLoadFailed.Add([this] { ReportLoadFailure(); });
 }
 
 // The players go first; components that outlive them check SoundBase::Instance.
-GameApp::~GameApp() = default;
+GameApp::~GameApp() { LevelManager::OnLoadFailed.Remove(loadFailedListener); }
+
+void GameApp::ReportLoadFailure() const {
+    // Headless runs and scripts say it themselves once their frames are done; a window would
+    // otherwise show a broken level with nothing said where the game was started.
+    const LevelManager* lm = LevelManager::THIS;
+    if (eng->headless() || !lm) return;
+    const std::string source = lm->designerLevel ? designerFile : "Levels/" + std::to_string(lm->currentLevel);
+    std::cerr << "puzzlewick: level " << (lm->designerLevel ? designerFile : std::to_string(lm->currentLevel))
+              << " did not load (" << DescribeFailure(lm->lastLoad(), source) << ")\n";
+}
 
 bool GameApp::OpenDevices(std::string& why) {
     auto screen = pw::OpenWindow("Puzzlewick", why);
@@ -47,12 +59,20 @@ bool GameApp::OpenDevices(std::string& why) {
 
 int GameApp::ChosenLevel() {
     if (opts.level) return *opts.level;
-    int stored = eng->settings().GetInt("OpenLevel", 0);
-    return stored > 0 ? stored : 1;
+    const int stored = eng->settings().GetInt("OpenLevel", 0);
+    if (stored <= 0) return 1;
+    // An older version stored the level before loading it, so a store may still remember a
+    // level that never existed; it must not keep every plain start from playing.
+    if (!eng->resources().Text("Levels/" + std::to_string(stored))) {
+        pw::Log::Warning("the stored level " + std::to_string(stored) + " does not exist; starting level 1");
+        return 1;
+    }
+    return stored;
 }
 
 void GameApp::StartLevel(int level) {
     LevelManager::launchLevel = level;
+    LevelManager::launchDesignerLevel = designerNumber != 0 && level == designerNumber;
     eng->LoadScene("game");
 }
 
@@ -70,8 +90,10 @@ bool GameApp::UseLevelFile(const std::string& path, int& levelNumber, std::strin
         why = "cannot read the goal list " + goals.string() + " beside the level text";
         return false;
     }
-    // A number no shipped level uses, so the designer's level never overwrites stored results.
+    // A number no shipped level uses; the level controller stores nothing for it.
     levelNumber = 999;
+    designerNumber = levelNumber;
+    designerFile = path;
     eng->resources().Override("Levels/999", *levelText);
     eng->resources().Override("Targets/Level999", *goalText);
     return true;

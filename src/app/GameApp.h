@@ -25,14 +25,20 @@ public:
     pw::Engine& engine() { return *eng; }
     // Opens a window and a speaker; false (with the reason) when no display answers.
     bool OpenDevices(std::string& why);
-    // Starts the "game" scene on the chosen level (the option, else the stored "OpenLevel", else 1).
+    // Starts the "game" scene on `level`; the number UseLevelFile gave plays the designer's file.
     void StartLevel(int level);
     // Makes "Levels/N" and "Targets/LevelN" read from a level text file and the .json beside it.
     bool UseLevelFile(const std::string& path, int& levelNumber, std::string& why);
+    // The option, else the stored "OpenLevel" when that level exists, else 1.
     int ChosenLevel();
 
 private:
+    void ReportLoadFailure() const;
+
     GameOptions opts;
+    std::string designerFile;  // the level file UseLevelFile took, for messages
+    int designerNumber = 0;    // the number it stands in for; 0 when none
+    int loadFailedListener = 0;
     std::unique_ptr<pw::Engine> eng;
     std::unique_ptr<SoundBase> sounds;
     std::unique_ptr<MusicBase> music;

@@ -20,6 +20,8 @@ LevelManager* LevelManager::THIS = nullptr;
 LevelManager* LevelManager::Instance = nullptr;
 int LevelManager::Score = 0;
 int LevelManager::launchLevel = 0;
+bool LevelManager::launchDesignerLevel = false;
+GameEvent LevelManager::OnLoadFailed;
 GameEvent LevelManager::OnMapState, LevelManager::OnEnterGame, LevelManager::OnLevelLoaded, LevelManager::OnMenuPlay,
     LevelManager::OnMenuComplete, LevelManager::OnStartPlay, LevelManager::OnWin, LevelManager::OnLose;
 
@@ -71,6 +73,7 @@ void LevelManager::Awake() {
     THIS = Instance = this;
     InstallBoardHooks(*this);
     if (launchLevel > 0) gameLevle = launchLevel;
+    designerLevel = launchLevel > 0 && launchDesignerLevel;
 }
 
 void LevelManager::Start() {
@@ -116,12 +119,7 @@ void LevelManager::EnterState(GameState state) {
         case GameState::Win: {
             stars = std::max(stars, StarsForScore(Score));
             OnMenuComplete.Fire();
-            pw::StoredSettings& store = engine.settings();
-            char key[32];
-            std::snprintf(key, sizeof key, "Level.%03d.StarsCount", currentLevel);
-            if (store.GetInt(key, 0) < stars) store.SetInt(key, stars);
-            std::string scoreKey = "Score" + std::to_string(currentLevel);
-            if (store.GetInt(scoreKey, 0) < Score) store.SetInt(scoreKey, Score);
+            if (!designerLevel) StoreResult();
             Show(pw::ObjectRef(world().FindPath("CanvasGlobal/MenuComplete")), true);
             if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(SoundBase::Instance->complete[1]);
             OnWin.Fire();
@@ -185,11 +183,29 @@ void LevelManager::PrepareGame() {
 }
 
 void LevelManager::LoadLevel() {
-    pw::StoredSettings& store = world().engine().settings();
-    store.SetInt("OpenLevel", gameLevle);
-    currentLevel = store.GetInt("OpenLevel", 0);
-    if (currentLevel == 0) currentLevel = gameLevle;
+    // The level asked for is the level played, whatever the store makes of the write below.
+    currentLevel = gameLevle;
     LoadDataFromLocal(currentLevel);
+    if (!levelLoaded) {
+        OnLoadFailed.Fire();
+        return;
+    }
+    // Remembered only once it has loaded: a level that is missing or broken must not become
+    // the level of every later start.
+    if (!designerLevel) world().engine().settings().SetInt("OpenLevel", currentLevel);
+}
+
+void LevelManager::StoreResult() {
+    pw::StoredSettings& store = world().engine().settings();
+    char key[32];
+    std::snprintf(key, sizeof key, "Level.%03d.StarsCount", currentLevel);
+    const std::string scoreKey = "Score" + std::to_string(currentLevel);
+    // One transaction, so a result's stars never reach the disk without its score. Raised,
+    // not set: another copy of the game may have stored a better result meanwhile.
+    pw::StoredSettings::Batch result;
+    if (store.GetInt(key, 0) < stars) result.RaiseInt(key, stars);
+    if (store.GetInt(scoreKey, 0) < Score) result.RaiseInt(scoreKey, Score);
+    store.Write(std::move(result));
 }
 
 void LevelManager::LoadDataFromLocal(int level) {

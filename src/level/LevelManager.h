@@ -36,6 +36,11 @@ public:
     static int Score;
     // The level the launcher asked for (command line, script); 0 keeps the scene's value.
     static int launchLevel;
+    // Whether that level is a designer's level file standing in for the number.
+    static bool launchDesignerLevel;
+    // Not one of the design's events: how the launcher hears that the level it asked for
+    // could not be loaded (lastLoad() says why), to tell whoever started the game.
+    static GameEvent OnLoadFailed;
 
     LevelManager();
     ~LevelManager() override;
@@ -47,6 +52,9 @@ public:
 
     int gameLevle = 1;      // the level to play, from the scene configuration
     int currentLevel = 0;   // the level whose text was loaded
+    // A designer's level file is played like a level but is not one of the player's: its
+    // results, and the level itself, touch none of the stored progress.
+    bool designerLevel = false;
     float timeleft = 59;
     bool stopTime = true;
     bool gameOver = false;
@@ -112,6 +120,8 @@ public:
 
     // End of level
     void CheckWinLose();
+    // Stores the stars and the score of the level just won, where they beat the stored ones.
+    void StoreResult();
     pw::Task PreWinAnimationsCor();
     bool AllTargetsDone() const;
 
