@@ -19,6 +19,9 @@ pw::Task LevelManager::NoMatchesCor() {
     if (pw::GameObject* label = world().FindPath("Canvas/NoMoreMatches")) label->SetActive(true);
     gameStatus(GameState::RegenLevel);
     co_await Wait(1);
+    // The clock ran out while the label showed: the board now belongs to the closing sequence,
+    // and clearing it here would score and break boxes with no move made.
+    if (GameStatus != GameState::RegenLevel) co_return;
     ReGenLevel();
 }
 

@@ -67,6 +67,8 @@ void Engine::ApplySceneChange() {
     // The old scene ends completely (its components let go of static holders) before the next begins.
     current.reset();
     current = std::make_unique<World>(*this);
+    // A pause belongs to the scene it was taken in; the next one starts at normal speed.
+    time.timeScale = 1;
     currentScene = name;
     Log::Info("loading scene \"" + name + "\"");
     PrefabLoader::LoadScene(*current, name);

@@ -37,7 +37,10 @@ void AnimationManager::Play() {
     LevelManager* level = LevelManager::THIS;
     if (kind == Panel::MenuPause) {
         CloseMenu();
-        if (level) level->gameStatus(GameState::Playing);
+        // Only a paused level (or one still pausing) plays on; a level whose clock ran out
+        // while the menu was open carries on closing.
+        if (level && (level->gameStatus() == GameState::WaitAfterClose || level->gameStatus() == GameState::Playing))
+            level->gameStatus(GameState::Playing);
     }
 }
 

@@ -127,4 +127,35 @@ TEST(AIMoveSearch, BoardWithoutMovesIsReshuffledKeepingSpecialsAndIngredients) {
     EXPECT_TRUE(level.GetMatches(FindSeparating::NONE, 3).empty());
 }
 
+TEST(AIMoveSearch, AReshuffleCutShortByTheClockScoresNothingAndBreaksNoBox) {
+    // The clock runs out while the "no more matches" label shows, or just as the reshuffle's
+    // new pieces come in; either way the level closes with nothing scored and the box standing.
+    struct Case {
+        const char* name;
+        double secondsLeft;  // from the moment the label shows; the board is cleared after 1 s
+    };
+    const Case cases[] = {
+        {"before the board is cleared", 0.3},
+        {"while the new pieces come in", 1.2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardFixture f;
+        ASSERT_TRUE(f.Load(Level())) << f.why();
+        LevelManager& level = f.level();
+        ASSERT_EQ(f.Cell(0, 0)->type, SquareTypes::SOLIDBLOCK);
+        // No piece touches another and none is special; two plain pieces sit beside the box.
+        ASSERT_TRUE(f.SetBoard({". 1 . 2 . .", "0 . 3 . 1 .", ". 2 . 0 . 3", "3 . 1 . 2 .", ". 0 . 3 . 1"}));
+        LevelManager::Score = 0;
+
+        ASSERT_TRUE(f.engine().AdvanceUntil([&] { return level.gameStatus() == GameState::RegenLevel; }, 3));
+        level.timeleft = static_cast<float>(c.secondsLeft);
+        ASSERT_TRUE(f.engine().AdvanceUntil([&] { return level.gameStatus() == GameState::Win; }, 60));
+
+        EXPECT_EQ(LevelManager::Score, 0);
+        EXPECT_EQ(level.stars, 0);
+        EXPECT_EQ(f.Cell(0, 0)->type, SquareTypes::SOLIDBLOCK) << "the box beside the plain pieces stands";
+    }
+}
+
 }  // namespace

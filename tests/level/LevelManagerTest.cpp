@@ -3,6 +3,7 @@
 #include "app/GameApp.h"
 #include "level/LevelManager.h"
 #include "platform/Log.h"
+#include "platform/Widgets.h"
 
 namespace {
 
@@ -154,6 +155,24 @@ TEST_F(LevelManagerTest, TheBackKeyOpensThePauseMenuWhichPausesTheGame) {
     float t = level().timeleft;
     engine().Advance(5);
     EXPECT_FLOAT_EQ(level().timeleft, t);
+}
+
+TEST_F(LevelManagerTest, PlayingOnFromThePauseMenuAfterTheClockRanOutLetsTheLevelClose) {
+    std::string grid;
+    for (int r = 0; r < 9; ++r) grid += "11 11 11 11 11 11 11 11 11\n";
+    Start("MODE 0\nSIZE 9/9\nLIMIT 0/20\nSTARS 100/200/300\n" + grid);
+    ASSERT_TRUE(ReachPlaying());
+    level().timeleft = 0.1f;
+    engine().input().ReleaseKey(pw::Key::Back);
+    engine().RunFrame();
+    ASSERT_TRUE(Shown("CanvasGlobal/MenuPause"));
+    // The clock runs out while the menu still pops in, so the level never pauses.
+    ASSERT_TRUE(engine().AdvanceUntil([&] { return level().gameStatus() == GameState::PreWinAnimations; }, 1));
+    engine().world().FindPath("CanvasGlobal/MenuPause/Image/Play")->GetComponent<pw::Button>()->Click();
+    engine().RunFrame();
+    EXPECT_FALSE(Shown("CanvasGlobal/MenuPause"));
+    EXPECT_EQ(level().gameStatus(), GameState::PreWinAnimations) << "back in play, the move search could reshuffle a closed level";
+    ASSERT_TRUE(engine().AdvanceUntil([&] { return level().gameStatus() == GameState::Win; }, 60));
 }
 
 TEST_F(LevelManagerTest, AMalformedLevelIsNotStartedAndSaysWhy) {
