@@ -125,10 +125,13 @@ SettingsFile::SettingsFile(const std::string& folder, std::chrono::milliseconds 
     std::string detail;
     Verdict verdict = Open(detail);
     if (verdict == Verdict::Damaged || verdict == Verdict::Foreign) {
-        Close();
         const char* what = verdict == Verdict::Damaged ? " is damaged (" : " is not a Puzzlewick settings file (";
         std::string aside;
-        if (!MoveAside(aside)) {
+        // Moved while still open: closing the last connection deletes a WAL SQLite cannot
+        // use, and the journal of a damaged file may be all that is left of its last results.
+        const bool moved = MoveAside(aside);
+        Close();
+        if (!moved) {
             GiveUp(target + what + detail + ") and cannot be moved aside");
             return;
         }
@@ -244,14 +247,9 @@ SettingsFile::Verdict SettingsFile::Open(std::string& detail) {
     // Set before anything else touches the file: every later step may meet another copy's lock.
     sqlite3_busy_handler(db, &SettingsFile::OnBusy, this);
 
-    // FULL makes every commit fsync the WAL, so a change has reached the disk when its commit
-    // returns: it survives a killed process and a power cut alike.
-    code = Retry([&] { return Exec("PRAGMA journal_mode=WAL"); });
-    if (code != SQLITE_OK && !IsReadOnly(code)) return fail(code);
-    code = Exec("PRAGMA synchronous=FULL");
-    if (code != SQLITE_OK) return fail(code);
+    // Looked at before anything is changed: a file that is damaged or not ours is moved aside
+    // as it was found, journal and all.
     if (const Verdict checked = Check(detail); checked != Verdict::Ours) return checked;
-
     Schema schema = Schema::Foreign;
     code = Retry([&] { return ReadSchema(schema); });
     if (code != SQLITE_OK) return fail(code);
@@ -260,6 +258,13 @@ SettingsFile::Verdict SettingsFile::Open(std::string& detail) {
         return Verdict::Foreign;
     }
     if (sqlite3_db_readonly(db, "main") == 1) return Verdict::ReadOnly;
+
+    // FULL makes every commit fsync the WAL, so a change has reached the disk when its commit
+    // returns: it survives a killed process and a power cut alike.
+    code = Retry([&] { return Exec("PRAGMA journal_mode=WAL"); });
+    if (code != SQLITE_OK) return IsReadOnly(code) ? Verdict::ReadOnly : fail(code);
+    code = Exec("PRAGMA synchronous=FULL");
+    if (code != SQLITE_OK) return fail(code);
     if (schema == Schema::Empty) {
         // The check and the creation in one write transaction: of two first starts, one
         // creates the table and the other finds it made. A file that already holds the table

@@ -1,14 +1,22 @@
 #include "platform/StoredSettings.h"
 
+#include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "TempFolder.h"
 #include "platform/Log.h"
@@ -17,6 +25,111 @@ namespace pw {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Waits (bounded) for something another thread or process brings about.
+bool Eventually(const std::function<bool()>& done) {
+    for (int i = 0; i < 2000; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return done();
+}
+
+// Another program holding the store's write lock until it is told to let go: a child
+// process with its own SQLite connection inside an open write transaction.
+class LockHolder {
+public:
+    explicit LockHolder(const fs::path& file) {
+        int locked[2], release[2];
+        if (pipe(locked) != 0 || pipe(release) != 0) return;
+        child = fork();
+        if (child == 0) {
+            close(locked[0]);
+            close(release[1]);
+            sqlite3* db = nullptr;
+            char ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+                              sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK
+                          ? '1'
+                          : '0';
+            (void)!write(locked[1], &ok, 1);
+            char any;
+            (void)!read(release[0], &any, 1);  // returns when the parent closes its end
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            _exit(0);
+        }
+        close(locked[1]);
+        close(release[0]);
+        char ok = '0';
+        (void)!read(locked[0], &ok, 1);
+        close(locked[0]);
+        holding = ok == '1';
+        releaseEnd = release[1];
+    }
+    ~LockHolder() { Release(); }
+    void Release() {
+        if (releaseEnd < 0) return;
+        close(releaseEnd);
+        releaseEnd = -1;
+        waitpid(child, nullptr, 0);
+    }
+    bool holding = false;
+
+private:
+    pid_t child = -1;
+    int releaseEnd = -1;
+};
+
+std::string Query(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    std::string result;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_exec(db, sql, [](void* into, int, char** values, char**) {
+            *static_cast<std::string*>(into) += values[0] ? values[0] : "NULL";
+            return 0;
+        }, &result, nullptr);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+void Execute(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// Runs `body` in a child process whose stderr goes to a file, as the user `asUser` when the
+// test runs as root (a root process may write any file, so a read-only file would not be);
+// the child's exit code is body's result, and `stderrText` what it said.
+int InChild(const std::function<int()>& body, std::string& stderrText, bool asOtherUser = false) {
+    char pattern[] = "/tmp/pw-stderr-XXXXXX";
+    const int out = mkstemp(pattern);
+    if (out < 0) return -1;
+    fchmod(out, 0666);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out, 2);
+        if (asOtherUser && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(out);
+    stderrText = test::TempFolder::Read(pattern);
+    unlink(pattern);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+StoredSettings::Patience Impatient() {
+    StoredSettings::Patience p;
+    p.lockWait = 200ms;
+    p.retryPause = 20ms;
+    p.exitWait = 5s;
+    return p;
+}
 
 TEST(StoredSettingsTest, ValuesReadBackAsWritten) {
     StoredSettings store;
@@ -179,11 +292,327 @@ TEST(StoredSettingsTest, UnusableFolderFallsBackToMemory) {
     // A file where the folder should be: nothing can be created there.
     const auto blocked = temp.Write("blocked", "a file, not a folder");
 
+    testing::internal::CaptureStderr();
     StoredSettings store(blocked.string());
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(store.persistent());
+    EXPECT_NE(said.find("progress is kept in memory for this run only"), std::string::npos) << said;
+    EXPECT_NE(store.saveProblem(), "");
     EXPECT_EQ(test::TempFolder::Read(blocked), "a file, not a folder");
     store.SetInt("Lives", 3);
     EXPECT_EQ(store.GetInt("Lives"), 3);
+}
+
+TEST(StoredSettingsTest, AStoreInMemoryByChoiceHasNoProblemToReport) {
+    StoredSettings store;
+    store.SetInt("Lives", 3);
+    EXPECT_FALSE(store.persistent());
+    EXPECT_EQ(store.saveProblem(), "");
+}
+
+TEST(StoredSettingsTest, ABatchReachesTheFileInOneTransaction) {
+    test::TempFolder temp;
+    std::string said;
+    // Killed right after the first commit: had the batch taken two, only its first key would be there.
+    const int code = InChild([&] {
+        setenv("PUZZLEWICK_TEST_KILL_AFTER_COMMIT", "1", 1);
+        StoredSettings store(temp.str());
+        store.Write(std::move(StoredSettings::Batch().RaiseInt("Level.004.StarsCount", 2).RaiseInt("Score4", 3100)));
+        return 0;
+    }, said);
+    ASSERT_EQ(code, 100 + SIGKILL) << said;
+    StoredSettings store(temp.str());
+    EXPECT_EQ(store.GetInt("Level.004.StarsCount"), 2);
+    EXPECT_EQ(store.GetInt("Score4"), 3100);
+}
+
+TEST(StoredSettingsTest, RaiseKeepsTheLargerInteger) {
+    struct Case {
+        std::function<void(StoredSettings&)> before;
+        int raise;
+        int expected;
+    } cases[] = {
+        {[](StoredSettings&) {}, 300, 300},
+        {[](StoredSettings& s) { s.SetInt("Best", 500); }, 300, 500},
+        {[](StoredSettings& s) { s.SetInt("Best", 200); }, 300, 300},
+        {[](StoredSettings& s) { s.SetInt("Best", -5); }, -7, -5},
+        // A value of another type is no result to keep.
+        {[](StoredSettings& s) { s.SetString("Best", "900"); }, 300, 300},
+    };
+    for (const Case& c : cases) {
+        test::TempFolder temp;
+        {
+            StoredSettings store(temp.str());
+            c.before(store);
+            store.Write(std::move(StoredSettings::Batch().RaiseInt("Best", c.raise)));
+            EXPECT_EQ(store.GetInt("Best"), c.expected) << c.raise;
+        }
+        EXPECT_EQ(StoredSettings(temp.str()).GetInt("Best"), c.expected) << c.raise;
+    }
+}
+
+TEST(StoredSettingsTest, ABestResultIsNotLoweredByAnotherCopyOfTheGame) {
+    test::TempFolder temp;
+    StoredSettings first(temp.str());
+    StoredSettings second(temp.str());
+    first.Write(std::move(StoredSettings::Batch().RaiseInt("Score1", 900)));
+    // The second copy read the file before the first one's result and knows nothing of it.
+    second.Write(std::move(StoredSettings::Batch().RaiseInt("Score1", 500)));
+    EXPECT_EQ(StoredSettings(temp.str()).GetInt("Score1"), 900);
+}
+
+TEST(StoredSettingsTest, AnotherProgramsLockNeitherHoldsUpAWriteNorLosesIt) {
+    test::TempFolder temp;
+    const fs::path file = temp.path() / "settings.db";
+    StoredSettings(temp.str()).SetInt("OpenLevel", 2);
+    LockHolder other(file);
+    ASSERT_TRUE(other.holding);
+
+    testing::internal::CaptureStderr();
+    {
+        StoredSettings store(temp.str(), Impatient());
+        // Opening a file that holds our table needs no write lock.
+        ASSERT_TRUE(store.persistent());
+        EXPECT_EQ(store.GetInt("OpenLevel"), 2);
+        // Both return while the other program still holds the lock; what they wrote is read back.
+        store.SetInt("OpenLevel", 5);
+        store.Write(std::move(StoredSettings::Batch().RaiseInt("Score5", 900).RaiseInt("Level.005.StarsCount", 3)));
+        EXPECT_EQ(store.GetInt("OpenLevel"), 5);
+        EXPECT_EQ(store.GetInt("Score5"), 900);
+        ASSERT_TRUE(Eventually([&] { return !store.saveProblem().empty(); }));
+        EXPECT_NE(store.saveProblem().find("another program"), std::string::npos) << store.saveProblem();
+        EXPECT_EQ(Query(file, "SELECT value FROM settings WHERE key = 'OpenLevel'"), "2");
+
+        other.Release();
+        ASSERT_TRUE(Eventually([&] { return store.saveProblem().empty(); }));
+        EXPECT_EQ(Query(file, "SELECT value FROM settings WHERE key = 'OpenLevel'"), "5");
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Progress could not be saved: another program holds the settings file"), std::string::npos) << said;
+    EXPECT_NE(said.find("saved again"), std::string::npos) << said;
+    StoredSettings reopened(temp.str());
+    EXPECT_EQ(reopened.GetInt("OpenLevel"), 5);
+    EXPECT_EQ(reopened.GetInt("Score5"), 900);
+    EXPECT_EQ(reopened.GetInt("Level.005.StarsCount"), 3);
+}
+
+TEST(StoredSettingsTest, ClosingWaitsForTheLockBoundedAndSaysWhatIsLost) {
+    struct Case {
+        std::chrono::milliseconds exitWait;
+        bool releasedWhileClosing;
+        int stored;
+    } cases[] = {{10s, true, 7}, {100ms, false, 1}};
+    for (const Case& c : cases) {
+        test::TempFolder temp;
+        StoredSettings(temp.str()).SetInt("Gems", 1);
+        LockHolder other(temp.path() / "settings.db");
+        ASSERT_TRUE(other.holding);
+        StoredSettings::Patience patience = Impatient();
+        // The writer is resting between attempts when the store closes.
+        patience.retryPause = 60s;
+        patience.exitWait = c.exitWait;
+        testing::internal::CaptureStderr();
+        {
+            auto store = std::make_unique<StoredSettings>(temp.str(), patience);
+            store->SetInt("Gems", 7);
+            ASSERT_TRUE(Eventually([&] { return !store->saveProblem().empty(); }));
+            std::thread release;
+            if (c.releasedWhileClosing)
+                release = std::thread([&] {
+                    std::this_thread::sleep_for(300ms);
+                    other.Release();
+                });
+            store.reset();
+            if (release.joinable()) release.join();
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        other.Release();
+        EXPECT_EQ(StoredSettings(temp.str()).GetInt("Gems"), c.stored);
+        EXPECT_EQ(said.find("change(s) of this run are lost") != std::string::npos, !c.releasedWhileClosing) << said;
+    }
+}
+
+TEST(StoredSettingsTest, CopiesStartingTogetherOnAFreshFolderAllGetTheFile) {
+    constexpr int kCopies = 8;
+    for (int round = 0; round < 4; ++round) {
+        test::TempFolder temp;
+        const std::string folder = (temp.path() / "fresh").string();
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        pid_t copies[kCopies];
+        for (int i = 0; i < kCopies; ++i) {
+            copies[i] = fork();
+            if (copies[i] == 0) {
+                close(go[1]);
+                char any;
+                (void)!read(go[0], &any, 1);
+                bool fine = false;
+                {
+                    StoredSettings store(folder);
+                    store.SetInt("Copy" + std::to_string(i), i);
+                    fine = store.persistent() && store.saveProblem().empty();
+                }
+                _exit(fine ? 0 : 1);
+            }
+        }
+        close(go[0]);
+        close(go[1]);  // every copy starts now
+        for (pid_t copy : copies) {
+            int status = 0;
+            waitpid(copy, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+        StoredSettings store(folder);
+        for (int i = 0; i < kCopies; ++i) EXPECT_EQ(store.GetInt("Copy" + std::to_string(i), -1), i) << "round " << round;
+        EXPECT_FALSE(fs::exists(folder + "/settings.db.corrupt-1"));
+    }
+}
+
+TEST(StoredSettingsTest, KeysOutOfOrderAreFoundAtOpen) {
+    test::TempFolder temp;
+    const fs::path file = temp.path() / "settings.db";
+    {
+        StoredSettings store(temp.str());
+        store.SetInt("Alpha", 1);
+        store.SetInt("Bravo", 2);
+        store.SetInt("Charlie", 3);
+    }
+    {
+        // Renaming the first key in place puts it after the others: every page still parses.
+        std::string bytes = test::TempFolder::Read(file);
+        const size_t at = bytes.find("Alpha");
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(bytes.find("Alpha", at + 1), std::string::npos);
+        bytes.replace(at, 5, "Zulu_");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    ASSERT_EQ(Query(file, "PRAGMA quick_check"), "ok");
+
+    testing::internal::CaptureStderr();
+    StoredSettings store(temp.str());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(store.persistent());
+    EXPECT_TRUE(fs::exists(temp.path() / "settings.db.corrupt-1"));
+    EXPECT_NE(said.find("is damaged"), std::string::npos) << said;
+    EXPECT_NE(said.find("settings.db.corrupt-1"), std::string::npos) << said;
+    EXPECT_FALSE(store.HasKey("Bravo"));
+    EXPECT_EQ(Query(file, "PRAGMA integrity_check"), "ok");
+}
+
+TEST(StoredSettingsTest, AFileOfAnotherProgramIsMovedAside) {
+    const char* schemas[] = {
+        "CREATE TABLE settings(name TEXT PRIMARY KEY, val); INSERT INTO settings VALUES('Lives', 5)",
+        "CREATE TABLE scores(player TEXT, points INTEGER); INSERT INTO scores VALUES('ann', 10)",
+    };
+    for (const char* schema : schemas) {
+        test::TempFolder temp;
+        Execute(temp.path() / "settings.db", schema);
+        testing::internal::CaptureStderr();
+        StoredSettings store(temp.str());
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(store.persistent()) << schema;
+        EXPECT_NE(said.find("is not a Puzzlewick settings file"), std::string::npos) << said;
+        // The other program's file is kept whole beside the fresh one.
+        EXPECT_NE(Query(temp.path() / "settings.db.corrupt-1", "SELECT count(*) FROM sqlite_schema"), "0") << schema;
+        store.SetInt("Lives", 2);
+        EXPECT_EQ(StoredSettings(temp.str()).GetInt("Lives"), 2) << schema;
+    }
+}
+
+TEST(StoredSettingsTest, AReadOnlyFileIsReadAndLeftUntouched) {
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+    } cases[] = {{"in a writable folder", 0777}, {"in a read-only folder", 0555}};
+    for (const Case& c : cases) {
+        test::TempFolder temp;
+        const fs::path folder = temp.path() / "data";
+        {
+            StoredSettings store(folder.string());
+            store.SetInt("Lives", 4);
+            store.SetString("DateOfExit", "01/02/2027 10:00:00");
+        }
+        const fs::path file = folder / "settings.db";
+        const std::string before = test::TempFolder::Read(file);
+        chmod(temp.path().c_str(), 0755);
+        chmod(file.c_str(), 0444);
+        chmod(folder.c_str(), c.folderMode);
+
+        std::string said;
+        const int code = InChild([&] {
+            StoredSettings store(folder.string());
+            int wrong = 0;
+            if (store.GetInt("Lives") != 4) wrong |= 1;
+            if (store.GetString("DateOfExit") != "01/02/2027 10:00:00") wrong |= 2;
+            if (store.persistent() || store.saveProblem().find("read-only") == std::string::npos) wrong |= 4;
+            store.SetInt("Lives", 9);
+            if (store.GetInt("Lives") != 9) wrong |= 8;
+            return wrong;
+        }, said, true);
+        chmod(folder.c_str(), 0755);
+        ASSERT_NE(code, 90) << "cannot drop root's rights";
+        EXPECT_EQ(code, 0) << c.what << "\n" << said;
+        EXPECT_NE(said.find("is read-only"), std::string::npos) << c.what << "\n" << said;
+        EXPECT_EQ(test::TempFolder::Read(file), before) << c.what;
+        EXPECT_FALSE(fs::exists(folder / "settings.db.corrupt-1")) << c.what;
+    }
+}
+
+TEST(StoredSettingsTest, TheSearchForAFreeNameIsBounded) {
+    test::TempFolder temp;
+    temp.Write("settings.db", "garbage, not a database");
+    for (int n = 1; n <= 100; ++n) temp.Write("settings.db.corrupt-" + std::to_string(n), "older garbage");
+
+    testing::internal::CaptureStderr();
+    StoredSettings store(temp.str());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(store.persistent());
+    EXPECT_NE(said.find("cannot be moved aside"), std::string::npos) << said;
+    EXPECT_EQ(test::TempFolder::Read(temp.path() / "settings.db"), "garbage, not a database");
+    EXPECT_FALSE(fs::exists(temp.path() / "settings.db.corrupt-101"));
+}
+
+TEST(StoredSettingsTest, TheJournalGoesAsideWithItsDamagedDatabase) {
+    test::TempFolder temp;
+    temp.Write("settings.db", "garbage, not a database");
+    temp.Write("settings.db-wal", "the damaged file's journal");
+    temp.Write("settings.db-shm", "its shared memory");
+    {
+        StoredSettings store(temp.str());
+        EXPECT_TRUE(store.persistent());
+        store.SetInt("Lives", 1);
+    }
+    EXPECT_EQ(test::TempFolder::Read(temp.path() / "settings.db.corrupt-1-wal"), "the damaged file's journal");
+    // The shared-memory file is scratch that SQLite rewrites on every open; it only must not stay.
+    EXPECT_TRUE(fs::exists(temp.path() / "settings.db.corrupt-1-shm"));
+    EXPECT_EQ(StoredSettings(temp.str()).GetInt("Lives"), 1);
+}
+
+TEST(StoredSettingsTest, AJournalThatCannotFollowItsDatabaseKeepsAFreshFileFromBeingMade) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make a journal the player cannot move";
+    test::TempFolder temp;
+    // In a sticky folder only a file's owner may move it: the player owns the database,
+    // not the journal beside it.
+    const fs::path folder = temp.path() / "data";
+    fs::create_directories(folder);
+    chmod(temp.path().c_str(), 0755);
+    chmod(folder.c_str(), 01777);
+    const fs::path file = temp.Write("data/settings.db", "garbage, not a database");
+    temp.Write("data/settings.db-wal", "a journal of root's");
+    ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+
+    for (int start = 1; start <= 2; ++start) {
+        std::string said;
+        const int code = InChild([&] {
+            StoredSettings store(folder.string());
+            return store.persistent() ? 1 : 0;
+        }, said, true);
+        EXPECT_EQ(code, 0) << "start " << start << "\n" << said;
+        EXPECT_FALSE(fs::exists(file)) << "start " << start;
+        EXPECT_EQ(test::TempFolder::Read(folder / "settings.db-wal"), "a journal of root's");
+        EXPECT_NE(said.find(start == 1 ? "cannot be moved aside" : "has no database"), std::string::npos) << said;
+    }
+    EXPECT_EQ(test::TempFolder::Read(folder / "settings.db.corrupt-1"), "garbage, not a database");
 }
 
 }  // namespace

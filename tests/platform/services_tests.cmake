@@ -6,3 +6,5 @@ pw_test(platform_services_tests
   ${CMAKE_CURRENT_LIST_DIR}/ResourcesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SystemServicesTest.cpp
 )
+# The store's tests open its file with SQLite directly, as another program would.
+target_link_libraries(platform_services_tests PRIVATE PkgConfig::SQLITE)
