@@ -31,7 +31,9 @@ Square* CellAt(LevelManager& level, int col, int row, std::string& why) {
         why = "cell (" + std::to_string(col) + ", " + std::to_string(row) + ") is off the board";
         return nullptr;
     }
-    return level.GetSquare(col, row);
+    Square* cell = level.GetSquare(col, row);
+    if (!cell) why = "the board is not built yet (start a level with 'level N' and let it reach Playing)";
+    return cell;
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "app/ScriptRunner.h"
 
+#include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 
 #include "app/ScriptBoard.h"
@@ -11,8 +14,24 @@
 
 ScriptRunner::BoardCommands ScriptRunner::board;
 
+namespace {
 
-ScriptRunner::ScriptRunner(std::ostream& o, std::ostream& e) : out(o), err(e) {
+// Longer than any level's clock, short enough that a typo cannot stall a test run for hours.
+constexpr double kMaxWaitSeconds = 3600;
+constexpr int kMaxLevelNumber = 9999;
+constexpr int kMaxCellIndex = 99;
+
+// Scene names are resource names, never paths into the resource folder.
+bool IsSceneName(const std::string& name) {
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+    return !name.empty();
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(std::ostream& o, std::ostream& e, GameOptions startOptions)
+    : out(o), err(e), options(std::move(startOptions)) {
     InstallScriptBoardCommands(board);
     InstallScriptMoveCommands(board);
 }
@@ -25,7 +44,7 @@ GameApp& ScriptRunner::Game() {
 }
 
 bool ScriptRunner::Fail(int line, const std::string& why, int code) {
-    err << source << ":" << line << ": " << why << "\n";
+    err << EscapeForTerminal(source) << ":" << line << ": " << EscapeForTerminal(why) << "\n";
     status = std::max(status, code);
     return false;
 }
@@ -38,6 +57,10 @@ int ScriptRunner::Run(std::istream& script, const std::string& sourceName) {
     while (std::getline(script, line)) {
         ++currentLine;
         if (!RunLine(line, currentLine)) return status ? status : 2;
+    }
+    if (script.bad()) {
+        Fail(currentLine + 1, "the script could not be read further");
+        return status;
     }
     return status;
 }
@@ -52,16 +75,24 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int n) {
     std::string line = Trim(rawLine);
     if (line.empty() || line[0] == '#') return true;
     std::vector<std::string> w = SplitWords(line);
+    if (w.empty()) return true;
     const std::string& cmd = w[0];
     auto need = [&](size_t count) {
         if (w.size() == count + 1) return true;
-        Fail(n, "'" + cmd + "' takes " + std::to_string(count) + " value(s)");
+        if (count == 0) Fail(n, "'" + cmd + "' takes no value");
+        else Fail(n, "'" + cmd + "' takes " + std::to_string(count) + " value(s), not " + std::to_string(w.size() - 1));
         return false;
+    };
+    auto cell = [&](int& col, int& row) {
+        if (ParseNumberIn(w[1], 0, kMaxCellIndex, col) && ParseNumberIn(w[2], 0, kMaxCellIndex, row)) return true;
+        return Fail(n, cmd + ": COL and ROW are each " + RangeText(0, kMaxCellIndex));
     };
 
     if (cmd == "seed") {
         uint64_t seed = 0;
-        if (!need(1) || !ParseNumber(w[1], seed)) return Fail(n, "seed takes a whole number");
+        if (!need(1)) return false;
+        if (!ParseNumber(w[1], seed))
+            return Fail(n, "seed takes " + RangeText<uint64_t>(0, std::numeric_limits<uint64_t>::max()));
         options.engine.seed = seed;
         if (game) game->engine().random().Seed(seed);
         return true;
@@ -75,11 +106,13 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int n) {
     if (cmd == "level") {
         if (!need(1)) return false;
         int number = 0;
-        if (!ParseNumber(w[1], number)) {
+        if (IsPlainDecimal(w[1], false)) {
+            if (!ParseNumberIn(w[1], 1, kMaxLevelNumber, number))
+                return Fail(n, "level numbers start at 1 and go up to " + std::to_string(kMaxLevelNumber) +
+                                   " (or give a level text PATH.txt)");
+        } else {
             std::string why;
             if (!Game().UseLevelFile(w[1], number, why)) return Fail(n, why);
-        } else if (number < 1) {
-            return Fail(n, "level numbers start at 1");
         }
         Game().StartLevel(number);
         if (!WaitForState(60)) {
@@ -93,8 +126,12 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int n) {
     }
     if (cmd == "scene") {
         if (!need(1)) return false;
-        if (w[1] != "main" && w[1] != "game") return Fail(n, "scene is main or game");
-        Game().engine().LoadScene(w[1]);
+        const std::string& name = w[1];
+        if (!IsSceneName(name)) return Fail(n, "scene takes a scene name (letters, digits, _ and -), not \"" + name + "\"");
+        const pw::Resources& resources = Game().engine().resources();
+        if (!resources.Text("Scenes/" + name)) return Fail(n, "there is no scene \"" + name + "\" (resources/Scenes/" + name + ".json)");
+        if (!resources.Json("Scenes/" + name)) return Fail(n, "the scene \"" + name + "\" cannot be read (the log says why)");
+        Game().engine().LoadScene(name);
         Game().engine().RunFrame();
         return true;
     }
@@ -110,14 +147,17 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int n) {
         return true;
     }
     if (cmd == "key") {
-        if (!need(1) || w[1] != "back") return Fail(n, "key takes: back");
+        if (!need(1)) return false;
+        if (w[1] != "back") return Fail(n, "key takes: back");
         Game().engine().input().ReleaseKey(pw::Key::Back);
         Game().engine().RunFrame();
         return true;
     }
     if (cmd == "wait") {
         double seconds = 0;
-        if (!need(1) || !ParseNumber(w[1], seconds) || seconds < 0) return Fail(n, "wait takes seconds");
+        if (!need(1)) return false;
+        if (!ParseNumberIn(w[1], 0.0, kMaxWaitSeconds, seconds))
+            return Fail(n, "wait takes seconds, " + RangeText(0.0, kMaxWaitSeconds));
         Game().engine().Advance(seconds);
         return true;
     }
@@ -128,7 +168,7 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int n) {
     }
     if (cmd == "board") {
         if (!board.setBoard) return Fail(n, "board needs a board");
-        if (!LevelManager::THIS) return Fail(n, "board needs a level");
+        if (!LevelManager::THIS) return Fail(n, "board needs a level (start one with 'level N')");
         std::vector<std::string> rows;
         for (int r = 0; r < LevelManager::THIS->maxRows; ++r) {
             std::string row;
@@ -142,7 +182,7 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int n) {
     }
     if (cmd == "swap") {
         int col = 0, row = 0;
-        if (!need(3) || !ParseNumber(w[1], col) || !ParseNumber(w[2], row)) return Fail(n, "swap COL ROW DIR");
+        if (!need(3) || !cell(col, row)) return false;
         if (!board.swap) return Fail(n, "swap needs a board");
         std::string why;
         if (!board.swap(col, row, w[3], why)) return Fail(n, "swap: " + why);
@@ -150,7 +190,7 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int n) {
     }
     if (cmd == "tap") {
         int col = 0, row = 0;
-        if (!need(2) || !ParseNumber(w[1], col) || !ParseNumber(w[2], row)) return Fail(n, "tap COL ROW");
+        if (!need(2) || !cell(col, row)) return false;
         if (!board.tap) return Fail(n, "tap needs a board");
         std::string why;
         if (!board.tap(col, row, why)) return Fail(n, "tap: " + why);

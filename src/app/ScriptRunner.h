@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,7 +16,9 @@
 
 class ScriptRunner {
 public:
-    ScriptRunner(std::ostream& out, std::ostream& err);
+    // `options` are the command line's (data folder, seed, verbose); the script's own
+    // `seed` and `data-dir` commands override them.
+    ScriptRunner(std::ostream& out, std::ostream& err, GameOptions options = {});
     ~ScriptRunner();
 
     // 0 when every command ran and every expectation held; 1 on a failed expectation;

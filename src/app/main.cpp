@@ -1,6 +1,7 @@
 // puzzlewick: the game in a window, a headless run, the script runner and the benchmark.
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -8,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
 #include "app/ScriptRunner.h"
+#include "app/TextParsing.h"
 #include "core/GameState.h"
 #include "level/LevelManager.h"
 #include "platform/Log.h"
@@ -16,11 +18,18 @@
 namespace {
 
 int RunScript(const CommandLine& cl) {
-    ScriptRunner runner(std::cout, std::cerr);
+    ScriptRunner runner(std::cout, std::cerr, cl.game);
     if (cl.scriptFile == "-") return runner.Run(std::cin, "stdin");
+    // A folder opens like a file here and reads as empty, which would pass as a script
+    // with nothing wrong in it.
+    std::error_code ec;
+    if (std::filesystem::is_directory(cl.scriptFile, ec)) {
+        std::cerr << "puzzlewick: " << EscapeForTerminal(cl.scriptFile) << " is a folder, not a script\n";
+        return 2;
+    }
     std::ifstream in(cl.scriptFile);
     if (!in) {
-        std::cerr << "puzzlewick: cannot read script " << cl.scriptFile << "\n";
+        std::cerr << "puzzlewick: cannot read script " << EscapeForTerminal(cl.scriptFile) << "\n";
         return 2;
     }
     return runner.Run(in, cl.scriptFile);
@@ -33,7 +42,7 @@ int RunGame(const CommandLine& cl) {
     if (!cl.game.levelFile.empty()) {
         std::string why;
         if (!app.UseLevelFile(cl.game.levelFile, level, why)) {
-            std::cerr << "puzzlewick: " << why << "\n";
+            std::cerr << "puzzlewick: " << EscapeForTerminal(why) << "\n";
             return 2;
         }
     }
@@ -78,7 +87,7 @@ int main(int argc, char** argv) {
     CommandLine cl;
     std::string error;
     if (!ParseCommandLine(argc, argv, cl, error)) {
-        std::cerr << "puzzlewick: " << error << "\n" << Usage();
+        std::cerr << "puzzlewick: " << EscapeForTerminal(error) << "\n" << Usage();
         return 2;
     }
     switch (cl.mode) {

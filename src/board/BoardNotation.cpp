@@ -1,21 +1,13 @@
 #include "board/BoardNotation.h"
 
-#include <sstream>
-
 #include "board/Item.h"
 #include "board/Square.h"
+#include "core/TextWords.h"
 #include "level/LevelManager.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 
 namespace {
-std::vector<std::string> Tokens(const std::string& line) {
-    std::istringstream in(line);
-    std::vector<std::string> out;
-    for (std::string t; in >> t;) out.push_back(t);
-    return out;
-}
-
 std::string IngredientPicture(const LevelManager& level) {
     for (const TargetObject& t : level.targetObject)
         if (t.type == Target::INGREDIENT && !t.icon.empty()) return t.icon;
@@ -64,7 +56,7 @@ bool ParseBoardNotation(const std::vector<std::string>& rows, int maxCols, int m
     }
     cells.assign(static_cast<size_t>(maxCols * maxRows), {});
     for (int r = 0; r < maxRows; ++r) {
-        std::vector<std::string> tokens = Tokens(rows[static_cast<size_t>(r)]);
+        std::vector<std::string> tokens = SplitWords(rows[static_cast<size_t>(r)]);
         if (static_cast<int>(tokens.size()) != maxCols) {
             why = "row " + std::to_string(r) + " has " + std::to_string(tokens.size()) + " tokens, the board " +
                   std::to_string(maxCols) + " columns";

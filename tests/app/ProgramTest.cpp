@@ -94,6 +94,9 @@ TEST_F(ProgramTest, ScriptErrorsNameTheLine) {
         {"wait soon\n", 2, "stdin:1:"},
         {"level 0\n", 2, "stdin:1: level numbers start at 1"},
         {"level /no/such/level.txt\n", 2, "cannot read /no/such/level.txt"},
+        {"\f\n\v\nwait 1\n", 0, ""},
+        {"wait inf\n", 2, "stdin:1: wait takes seconds, a decimal number from 0 to 3600"},
+        {"fly\x1b]0;owned\a\n", 2, "stdin:1: unknown command 'fly\\x1B]0;owned\\x07'"},
     };
     for (const Case& c : cases) {
         Result r = RunProgram("script -", c.script);
@@ -115,6 +118,55 @@ TEST_F(ProgramTest, ADesignersLevelFileIsPlayedWithItsGoalListBesideIt) {
     Result bad = RunProgram("script -", "level " + (data / "bad.txt").string() + "\n");
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.output.find("line 2"), std::string::npos) << bad.output;
+}
+
+// The dump line of a script's output (the log may share the stream).
+std::string DumpLine(const std::string& output) {
+    const size_t at = output.find("{\"board\"");
+    return at == std::string::npos ? std::string() : output.substr(at, output.find('\n', at) - at);
+}
+
+TEST_F(ProgramTest, AScriptTakesTheDataFolderSeedAndVerboseFromTheCommandLine) {
+    Result r = RunProgram("script - --data-dir " + data.string() + " --seed 7 --verbose", "level 1\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(data / "settings.db"));
+    EXPECT_TRUE(std::filesystem::exists(data / "puzzlewick.log"));
+    EXPECT_NE(r.output.find("[info] loading scene \"game\""), std::string::npos) << "verbose: " << r.output;
+    // The seed deals the same board as the script's own seed command, and a script's seed
+    // wins over the command line's.
+    const std::string seeded = DumpLine(r.output);
+    ASSERT_FALSE(seeded.empty()) << r.output;
+    EXPECT_EQ(DumpLine(RunProgram("script -", "seed 7\nlevel 1\ndump\n").output), seeded);
+    EXPECT_EQ(DumpLine(RunProgram("script - --seed 8", "seed 7\nlevel 1\ndump\n").output), seeded);
+    EXPECT_NE(DumpLine(RunProgram("script - --seed 8", "level 1\ndump\n").output), seeded);
+}
+
+TEST_F(ProgramTest, TheCommandLineRefusesWhatItWouldIgnoreOrCouldNotMean) {
+    std::filesystem::create_directories(data);
+    struct Case {
+        std::string args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"script " + data.string(), "is a folder, not a script"},
+        {"script", "script needs a FILE"},
+        {"script --seed 3 -", "script needs a FILE (or - for standard input) before its options"},
+        {"script - --level 3", "--level does not apply to script"},
+        {"script - --frames 10", "--frames does not apply to script"},
+        {"--runs 3 --headless", "--runs does not apply to the game"},
+        {"bench --frames 10", "--frames does not apply to bench"},
+        {"--headless --frames inf", "--frames takes a whole number from 0 to 100000000"},
+        {"--headless --frames 1e3", "--frames takes a whole number"},
+        {"--headless --seed -1", "--seed takes a whole number from 0 to 18446744073709551615"},
+        {"--headless --seed 0x10", "--seed takes a whole number"},
+        {"--headless --level 0", "--level takes a level number, a whole number from 1 to 9999, or a level text PATH.txt, not 0"},
+        {"bench --runs 0", "--runs takes a whole number from 1 to 100000"},
+    };
+    for (const Case& c : cases) {
+        Result r = RunProgram(c.args);
+        EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+    }
 }
 
 }  // namespace

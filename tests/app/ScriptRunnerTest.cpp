@@ -80,4 +80,64 @@ TEST(ScriptRunnerTest, PressingAButtonThatIsNotShownIsAnError) {
     EXPECT_NE(r.err.find("test:2:"), std::string::npos) << r.err;
 }
 
+struct ScriptCase {
+    const char* name;
+    std::string script;
+    int status;
+    const char* message;  // a part of the error output; "" when the run is clean
+};
+
+void RunCases(const std::vector<ScriptCase>& cases) {
+    for (const ScriptCase& c : cases) {
+        ScriptResult r = RunScript(c.script);
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
+        if (*c.message) EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
+        else EXPECT_EQ(r.err, "") << c.name;
+    }
+}
+
+TEST(ScriptRunnerTest, AnyWhiteSpaceSeparatesWordsAndALineOfItIsBlank) {
+    RunCases({
+        {"a form feed alone", "\f\n", 0, ""},
+        {"a vertical tab alone", "\v\n", 0, ""},
+        {"every kind of space", " \t\f\v\r\n", 0, ""},
+        {"form feeds between words", "level\f1\nexpect\vstate\fPlaying\f\n", 0, ""},
+    });
+}
+
+TEST(ScriptRunnerTest, NumbersArePlainDecimalsInTheirRange) {
+    const char* wait = "test:1: wait takes seconds, a decimal number from 0 to 3600";
+    RunCases({
+        {"infinite seconds", "wait inf\n", 2, wait},
+        {"not a number", "wait nan\n", 2, wait},
+        {"an exponent", "wait 1e9\n", 2, wait},
+        {"hexadecimal", "wait 0x10\n", 2, wait},
+        {"a plus sign", "wait +1\n", 2, wait},
+        {"negative", "wait -1\n", 2, wait},
+        {"past the hour", "wait 3600.5\n", 2, wait},
+        {"a point first or last", "wait .5\nwait 2.\nwait 0\n", 0, ""},
+        {"a negative seed", "seed -1\n", 2, "test:1: seed takes a whole number from 0 to 18446744073709551615"},
+        {"a fractional seed", "seed 1.5\n", 2, "test:1: seed takes a whole number"},
+        {"a level past the last number", "level 10000\n", 2, "test:1: level numbers start at 1 and go up to 9999"},
+        {"a cell far off", "swap 100 0 left\n", 2, "test:1: swap: COL and ROW are each a whole number from 0 to 99"},
+        {"a cell in an exponent", "tap 0 1e1\n", 2, "test:1: tap: COL and ROW"},
+    });
+}
+
+TEST(ScriptRunnerTest, ErrorsSayWhatIsMissingAndShowNoRawControlBytes) {
+    RunCases({
+        {"a swap before any level", "swap 0 0 left\n", 2, "test:1: swap: no level is being played"},
+        {"a swap before the board is built", "scene game\nswap 0 0 left\n", 2, "test:2: swap: the board is not built yet"},
+        {"a scene that does not exist", "scene main\n", 2, "test:1: there is no scene \"main\""},
+        {"a scene named by a path", "scene ../Prefabs/Item\n", 2, "test:1: scene takes a scene name"},
+        {"an escape sequence", "fly\x1b[2J\n", 2, "test:1: unknown command 'fly\\x1B[2J'"},
+        {"a bell and a backslash", "level 1\nexpect state \\\a\n", 1, "test:2: expected state to be \\\\\\x07, it is Playing"},
+        {"a C1 control in UTF-8", "\xc2\x9b" "31m\n", 2, "'\\xC2\\x9B31m'"},
+    });
+    // Letters outside ASCII are shown as they are.
+    RunCases({{"an accented word", "vol\xc3\xa9\n", 2, "unknown command 'vol\xc3\xa9'"}});
+    ScriptResult r = RunScript("fly\x1b]0;title\a\x1b[2J\x9b\n");
+    EXPECT_EQ(r.err.find_first_of("\x1b\a\x9b"), std::string::npos) << r.err;
+}
+
 }  // namespace
