@@ -20,6 +20,9 @@ namespace {
 constexpr double kMaxWaitSeconds = 3600;
 constexpr int kMaxLevelNumber = 9999;
 constexpr int kMaxCellIndex = 99;
+// Without a tolerance only the rounding of a number stored as a float is forgiven.
+constexpr double kExactTolerance = 1e-6;
+constexpr double kMaxTolerance = 1e6;
 
 // Scene names are resource names, never paths into the resource folder.
 bool IsSceneName(const std::string& name) {
@@ -162,11 +165,14 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int n) {
         return true;
     }
     if (cmd == "settle") {
+        if (!need(0)) return false;
         if (!board.boardStill) return Fail(n, "settle needs a board");
         Game().engine().AdvanceUntil(board.boardStill, 120);
         return true;
     }
     if (cmd == "board") {
+        // The rows follow on the next lines; a value here would be silently lost.
+        if (!need(0)) return false;
         if (!board.setBoard) return Fail(n, "board needs a board");
         if (!LevelManager::THIS) return Fail(n, "board needs a level (start one with 'level N')");
         std::vector<std::string> rows;
@@ -204,42 +210,58 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int n) {
         return true;
     }
     if (cmd == "dump") {
+        if (!need(0)) return false;
         out << Dump().dump() << "\n";
         return true;
     }
-    if (cmd == "expect") {
-        if (w.size() < 3) return Fail(n, "expect PATH VALUE");
-        std::string wanted = line.substr(line.find(w[1]) + w[1].size());
-        wanted = Trim(wanted);
-        nlohmann::json at = Dump();
-        std::istringstream path(w[1]);
-        for (std::string part; std::getline(path, part, '.');) {
-            if (at.is_object() && at.contains(part)) {
-                at = at[part];
-                continue;
-            }
-            size_t index = 0;
-            if (at.is_array() && ParseNumber(part, index) && index < at.size()) {
-                at = at[index];
-                continue;
-            }
-            return Fail(n, "expect: no value at " + w[1], 1);
-        }
-        bool same = false;
-        if (at.is_number()) {
-            double v = 0;
-            same = ParseNumber(wanted, v) && std::abs(at.get<double>() - v) < 1e-6;
-        } else if (at.is_string()) {
-            same = at.get<std::string>() == wanted;
-        } else if (at.is_boolean()) {
-            same = (wanted == "true") == at.get<bool>() && (wanted == "true" || wanted == "false");
-        } else {
-            same = at.dump() == wanted;
-        }
-        if (!same) return Fail(n, "expected " + w[1] + " to be " + wanted + ", it is " + (at.is_string() ? at.get<std::string>() : at.dump()), 1);
-        return true;
-    }
+    if (cmd == "expect") return Expect(w, line, n);
     return Fail(n, "unknown command '" + cmd + "'");
+}
+
+bool ScriptRunner::Expect(const std::vector<std::string>& w, const std::string& line, int n) {
+    if (w.size() < 3) return Fail(n, "expect PATH VALUE (and a TOLERANCE for a number)");
+    const std::string& path = w[1];
+    nlohmann::json at = Dump();
+    std::istringstream parts(path);
+    for (std::string part; std::getline(parts, part, '.');) {
+        if (at.is_object() && at.contains(part)) {
+            at = at[part];
+            continue;
+        }
+        size_t index = 0;
+        if (at.is_array() && ParseNumber(part, index) && index < at.size()) {
+            at = at[index];
+            continue;
+        }
+        // A path the dump never has is a mistake in the script, not a result of the game.
+        return Fail(n, "expect: the dump has no value at " + path);
+    }
+    const std::string shown = at.is_string() ? at.get<std::string>() : at.dump();
+    if (at.is_number()) {
+        if (w.size() > 4) return Fail(n, "expect on a number takes a VALUE and at most a TOLERANCE");
+        double wanted = 0, tolerance = kExactTolerance;
+        if (!ParseNumber(w[2], wanted)) return Fail(n, "expect: " + path + " is a number; " + w[2] + " is not a decimal number");
+        if (w.size() == 4 && !ParseNumberIn(w[3], 0.0, kMaxTolerance, tolerance))
+            return Fail(n, "expect: the tolerance is " + RangeText(0.0, kMaxTolerance));
+        if (std::abs(at.get<double>() - wanted) <= tolerance) return true;
+        const std::string within = w.size() == 4 ? " (within " + w[3] + ")" : "";
+        return Fail(n, "expected " + path + " to be " + w[2] + within + ", it is " + shown, 1);
+    }
+    // Text may hold spaces: the value is the rest of the line after the path.
+    const size_t pathAt = line.find_first_not_of(kWhiteSpaceChars, w[0].size());
+    const size_t valueAt = line.find_first_not_of(kWhiteSpaceChars, line.find_first_of(kWhiteSpaceChars, pathAt));
+    const std::string wanted = Trim(std::string_view(line).substr(valueAt));
+    bool same = false;
+    if (at.is_string()) {
+        same = at.get<std::string>() == wanted;
+    } else if (at.is_boolean()) {
+        if (wanted != "true" && wanted != "false") return Fail(n, "expect: " + path + " is true or false, not " + wanted);
+        same = (wanted == "true") == at.get<bool>();
+    } else {
+        same = at.dump() == wanted;
+    }
+    if (!same) return Fail(n, "expected " + path + " to be " + wanted + ", it is " + shown, 1);
+    return true;
 }
 
 nlohmann::json ScriptRunner::Dump() {

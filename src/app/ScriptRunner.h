@@ -47,6 +47,7 @@ private:
     GameApp& Game();
     bool Fail(int line, const std::string& why, int code = 2);
     bool WaitForState(double maxSeconds);
+    bool Expect(const std::vector<std::string>& words, const std::string& line, int lineNumber);
 
     std::ostream& out;
     std::ostream& err;

@@ -20,30 +20,32 @@ std::string CellName(int col, int row) { return "(" + std::to_string(col) + ", "
 bool ParsePieceToken(const std::string& token, PieceToken& piece, std::string& why) {
     piece = {};
     if (token == ".") return true;
-    if (token == "i") {
+    // Neither a colour bomb nor an ingredient has a colour; a digit before their letter is
+    // allowed (older scripts wrote "0b") and means nothing.
+    const bool digit = !token.empty() && token[0] >= '0' && token[0] <= '3';
+    const std::string kind = digit ? token.substr(1) : token;
+    if (kind == "i") {
         piece = {true, 1000, ItemsTypes::INGREDIENT};
         return true;
     }
-    if (token.empty() || token.size() > 2 || token[0] < '0' || token[0] > '3') {
-        why = "'" + token + "' is not a piece (0-3 with h v p b, i, or .)";
+    if (kind == "b") {
+        piece = {true, 555, ItemsTypes::BOMB};
+        return true;
+    }
+    if (!digit || kind.size() > 1) {
+        why = "'" + token + "' is not a piece (a colour 0-3, alone or with h v p; b; i; or .)";
         return false;
     }
     piece.present = true;
     piece.color = token[0] - '0';
-    if (token.size() == 2) {
-        switch (token[1]) {
-            case 'h': piece.kind = ItemsTypes::HORIZONTAL_STRIPPED; break;
-            case 'v': piece.kind = ItemsTypes::VERTICAL_STRIPPED; break;
-            case 'p': piece.kind = ItemsTypes::PACKAGE; break;
-            case 'b':
-                // A colour bomb matches no colour; the digit only says which picture set it came from.
-                piece.kind = ItemsTypes::BOMB;
-                piece.color = 555;
-                break;
-            default:
-                why = "'" + token + "' has an unknown kind suffix (h v p b)";
-                return false;
-        }
+    if (kind.empty()) return true;
+    switch (kind[0]) {
+        case 'h': piece.kind = ItemsTypes::HORIZONTAL_STRIPPED; break;
+        case 'v': piece.kind = ItemsTypes::VERTICAL_STRIPPED; break;
+        case 'p': piece.kind = ItemsTypes::PACKAGE; break;
+        default:
+            why = "'" + token + "' has an unknown kind suffix (h v p, or b i)";
+            return false;
     }
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The board notation of scripts and tests: one line per row, one token per column. A token
 // is a colour digit 0-3 with an optional kind suffix (h horizontal stripes, v vertical
-// stripes, p package, b colour bomb), "i" for an ingredient, or "." for no piece.
+// stripes, p package), "b" for a colour bomb, "i" for an ingredient, or "." for no piece.
+// Bombs and ingredients have no colour: "0b" and "2i" are read as "b" and "i".
 // Applying a notation rearranges the pieces of the current board directly, so no match,
 // fall or score follows from it.
 

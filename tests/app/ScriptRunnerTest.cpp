@@ -140,4 +140,42 @@ TEST(ScriptRunnerTest, ErrorsSayWhatIsMissingAndShowNoRawControlBytes) {
     EXPECT_EQ(r.err.find_first_of("\x1b\a\x9b"), std::string::npos) << r.err;
 }
 
+// Level 1's first fill leaves a solid box at (0, 4), so that cell holds no piece.
+std::string Board(const std::string& row4) {
+    return "board\n0 1 2 3 0 1 2 3 0\n1 2 3 0 1 2 3 0 1\n2 3 0 1 2 3 0 1 2\n3 0 1 2 3 0 1 2 3\n" + row4 +
+           "\n1 2 3 0 1 2 3 0 1\n2 3 0 1 2 3 0 1 2\n3 0 1 2 3 0 1 2 3\n0 1 2 3 0 1 2 3 0\n";
+}
+
+TEST(ScriptRunnerTest, TheBoardCommandReadsEveryTokenAndNoValue) {
+    const std::string kinds = "expect board.4.1.kind 4\nexpect board.4.2.kind 4\nexpect board.4.3.kind 5\n"
+                              "expect board.4.4.kind 5\nexpect board.4.5.kind 2\nexpect board.4.6.kind 1\n"
+                              "expect board.4.7.kind 3\nexpect board.4.7.color 2\nexpect board.4.1.color 555\n"
+                              "expect board.4.3.color 1000\n";
+    RunCases({
+        {"bombs and ingredients with or without a digit", "level 1\n" + Board(". b 0b i 2i 1h 1v 2p 0") + kinds, 0, ""},
+        {"a value after board", "level 1\nboard extra\n", 2, "test:2: 'board' takes no value"},
+        {"a digit after a kind", "level 1\n" + Board(". b1 0 1 2 3 0 1 2"), 2, "cell (1, 4): 'b1' is not a piece"},
+        {"an unknown kind", "level 1\n" + Board(". 1x 0 1 2 3 0 1 2"), 2, "cell (1, 4): '1x' has an unknown kind suffix"},
+        {"a value after dump", "dump all\n", 2, "test:1: 'dump' takes no value"},
+        {"a value after settle", "settle 5\n", 2, "test:1: 'settle' takes no value"},
+    });
+}
+
+TEST(ScriptRunnerTest, ExpectComparesNumbersWithinAToleranceAndRefusesUnknownPaths) {
+    RunCases({
+        {"exact", "level 1\nexpect level 1\n", 0, ""},
+        {"within the tolerance", "level 1\nexpect level 1.5 0.5\n", 0, ""},
+        {"outside it", "level 1\nexpect level 1.5 0.4\n", 1, "test:2: expected level to be 1.5 (within 0.4), it is 1"},
+        {"a negative tolerance", "level 1\nexpect level 1 -1\n", 2, "test:2: expect: the tolerance is a decimal number from 0"},
+        {"an infinite tolerance", "level 1\nexpect level 1 inf\n", 2, "test:2: expect: the tolerance is"},
+        {"two tolerances", "level 1\nexpect level 1 1 1\n", 2, "test:2: expect on a number takes a VALUE and at most a TOLERANCE"},
+        {"a value that is no number", "level 1\nexpect level one\n", 2, "test:2: expect: level is a number; one is not"},
+        {"a field the dump lacks", "level 1\nexpect lives 3\n", 2, "test:2: expect: the dump has no value at lives"},
+        {"a row past the board", "level 1\nexpect board.9.0.color 1\n", 2, "test:2: expect: the dump has no value at board.9.0.color"},
+        {"a path through a number", "level 1\nexpect score.x 0\n", 2, "the dump has no value at score.x"},
+        {"runs of spaces between the words", "level 1\nexpect    state   Playing\n", 0, ""},
+        {"a truth value that is neither", "level 1\nexpect dragBlocked maybe\n", 2, "dragBlocked is true or false"},
+    });
+}
+
 }  // namespace
