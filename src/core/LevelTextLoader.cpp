@@ -67,6 +67,25 @@ std::optional<int32_t> ParseInt32(std::string_view piece)
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A piece of the text as it goes into a message: bytes a terminal would act on are written
+// as \xNN, so a broken file cannot send control codes to the designer's terminal.
+std::string Shown(std::string_view piece)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string shown;
+    for (const char c : piece) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7f || c == '\\') {
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 15];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 enum class LineKind { Mode, Size, Limit, ColorLimit, Stars, CollectCount, CollectItems, Grid };
 
 struct Keyword {
@@ -99,12 +118,16 @@ public:
     // The reason the line is malformed, or nullopt once it has been applied.
     std::optional<std::string> Apply(std::string_view line)
     {
+        problemColumn = 0;
         for (const Keyword& keyword : kKeywords) {
             if (line.starts_with(keyword.prefix))
                 return ApplyKeyword(keyword, RemoveAll(line, WithoutTrailingBlank(keyword.prefix)));
         }
         return ApplyGridLine(line);
     }
+
+    // Where in the refused line the fault lies; 0 when the whole line is to blame.
+    int column() const { return problemColumn; }
 
 private:
     std::optional<std::string> ApplyKeyword(const Keyword& keyword, const std::string& valuePart)
@@ -213,7 +236,7 @@ private:
 
     static std::string NotANumber(std::string_view name, std::string_view piece)
     {
-        return std::string(name) + ": \"" + std::string(Trim(piece)) + "\" is not a 32-bit whole number";
+        return std::string(name) + ": \"" + Shown(Trim(piece)) + "\" is not a 32-bit whole number";
     }
 
     std::optional<std::string> ApplyGridLine(std::string_view line)
@@ -230,16 +253,18 @@ private:
         const auto cells = static_cast<int64_t>(level.levelSquaresFile.size());
         for (size_t j = 0; j < tokens.size(); ++j) {
             const std::string_view token = tokens[j];
+            problemColumn = static_cast<int>(token.data() - line.data()) + 1;
             if (token.size() < 2)
-                return "cell \"" + std::string(token) + "\" needs two digits";
+                return "cell \"" + Shown(token) + "\" needs two digits";
             if (!IsDigit(token[0]) || !IsDigit(token[1]))
-                return "cell \"" + std::string(token) + "\" must start with two digits";
+                return "cell \"" + Shown(token) + "\" must start with two digits";
             // A row may spill into the next one; only cells past the end are refused.
             if (static_cast<int64_t>(j) + row * cols >= cells) {
                 return "cell " + std::to_string(j + 1) + " of grid row " + std::to_string(row + 1) + " lies beyond the "
                     + std::to_string(level.maxCols) + "x" + std::to_string(level.maxRows) + " board";
             }
         }
+        problemColumn = 0;
         for (size_t j = 0; j < tokens.size(); ++j) {
             auto& cell = level.levelSquaresFile[static_cast<size_t>(static_cast<int64_t>(j) + row * cols)];
             cell.block = static_cast<SquareTypes>(tokens[j][0] - '0');
@@ -252,6 +277,7 @@ private:
     const std::function<void()>& onStars;
     int64_t gridRow = 0;
     bool sized = false;
+    int problemColumn = 0;
 };
 
 void CopyGoals(LevelFields& level, const TargetLevel& goals)
@@ -288,7 +314,7 @@ LevelLoadResult ProcessGameDataFromString(std::string_view mapText, LevelFields&
         if (line.empty())
             continue;
         if (auto problem = reader.Apply(line))
-            return {false, lineNumber, std::move(*problem)};
+            return {false, lineNumber, std::move(*problem), reader.column()};
         CopyGoals(level, *goals);
     }
 
@@ -309,5 +335,12 @@ std::string DescribeFailure(const LevelLoadResult& result, std::string_view sour
         return text + ": loaded";
     if (result.line > 0)
         text += " line " + std::to_string(result.line);
+    if (result.line > 0 && result.column > 0)
+        text += ", column " + std::to_string(result.column);
     return text + ": " + result.reason;
+}
+
+std::string DescribeFailure(const LevelLoadResult& result)
+{
+    return DescribeFailure(result, result.source.empty() ? std::string_view("level") : std::string_view(result.source));
 }

@@ -16,6 +16,8 @@ struct LevelLoadResult {
     bool ok = false;
     int line = 0; // 1-based line of the text (empty lines count); 0 when no line is to blame
     std::string reason;
+    int column = 0;     // 1-based byte column within `line`; 0 when the whole line is to blame
+    std::string source{}; // the file the line belongs to, set by whoever read it
 };
 
 // Applies mapText to level. After every line the level's goals are rebuilt as copies of
@@ -26,6 +28,8 @@ struct LevelLoadResult {
 LevelLoadResult ProcessGameDataFromString(std::string_view mapText, LevelFields& level, const TargetLevel* goals,
                                           const std::function<void()>& onStars = {});
 
-// "Levels/3 line 4: <reason>", or "Levels/3: <reason>" when no line is to blame;
-// "Levels/3: loaded" for a successful load.
+// "Levels/3 line 4: <reason>", "Levels/3 line 4, column 7: <reason>", or "Levels/3: <reason>"
+// when no line is to blame; "Levels/3: loaded" for a successful load.
 std::string DescribeFailure(const LevelLoadResult& result, std::string_view sourceName);
+// The same, named by the result's own source ("level" when it has none).
+std::string DescribeFailure(const LevelLoadResult& result);

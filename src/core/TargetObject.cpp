@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/JsonText.h"
+
 namespace {
 
 using Json = nlohmann::json;
@@ -13,7 +15,8 @@ using Json = nlohmann::json;
 std::optional<int32_t> ReadInt32(const Json& value, std::string_view field, std::string& problem)
 {
     if (!value.is_number_integer()) {
-        problem = "\"" + std::string(field) + "\" must be a whole number, not " + value.type_name();
+        problem = "\"" + std::string(field) + "\" must be a whole number, not "
+            + (value.is_number_float() ? value.dump() : std::string(value.type_name()));
         return std::nullopt;
     }
     const bool fits = value.is_number_unsigned()
@@ -27,7 +30,9 @@ std::optional<int32_t> ReadInt32(const Json& value, std::string_view field, std:
     return static_cast<int32_t>(value.get<int64_t>());
 }
 
-std::optional<TargetObject> ReadGoal(const Json& entry, std::string& problem)
+// On a refusal `field` is the key to blame (empty when the goal as a whole is) and `problem`
+// says what is wrong with it.
+std::optional<TargetObject> ReadGoal(const Json& entry, std::string& field, std::string& problem)
 {
     if (!entry.is_object()) {
         problem = std::string("a goal must be an object, not ") + entry.type_name();
@@ -38,6 +43,7 @@ std::optional<TargetObject> ReadGoal(const Json& entry, std::string& problem)
     bool hasIcon = false;
     bool hasCount = false;
     for (const auto& [key, value] : entry.items()) {
+        field = key;
         if (key == "type") {
             const auto number = ReadInt32(value, key, problem);
             if (!number)
@@ -75,10 +81,11 @@ std::optional<TargetObject> ReadGoal(const Json& entry, std::string& problem)
             problem = "\"countCollected\" is progress made in play and is never stored";
             return std::nullopt;
         } else {
-            problem = "unknown field \"" + key + "\"";
+            problem = "unknown field " + pw::JsonQuote(key);
             return std::nullopt;
         }
     }
+    field.clear();
     if (!hasType || !hasIcon || !hasCount) {
         problem = std::string("missing field \"") + (!hasType ? "type" : !hasIcon ? "icon" : "targetCount") + "\"";
         return std::nullopt;
@@ -88,41 +95,53 @@ std::optional<TargetObject> ReadGoal(const Json& entry, std::string& problem)
 
 } // namespace
 
-std::optional<TargetLevel> ParseTargetLevel(std::string_view jsonText, std::string_view sourceName, std::string& error)
+std::optional<TargetLevel> ParseTargetLevel(std::string_view jsonText, pw::JsonProblem& problem)
 {
-    const std::string source(sourceName);
-    Json document;
-    try {
-        document = Json::parse(jsonText);
-    } catch (const Json::parse_error& failure) {
-        error = source + ": not valid JSON near byte " + std::to_string(failure.byte);
+    auto parsed = pw::ParseJson(jsonText, problem);
+    if (!parsed)
+        return std::nullopt;
+    const pw::JsonDocument& document = *parsed;
+    const Json& root = document.value;
+    if (!root.is_object()) {
+        problem = document.ProblemAt("", "the goal list must be an object with \"targets\"");
         return std::nullopt;
     }
-    if (!document.is_object()) {
-        error = source + ": the goal list must be an object with \"targets\"";
-        return std::nullopt;
-    }
-    for (const auto& [key, value] : document.items()) {
+    for (const auto& [key, value] : root.items()) {
         if (key != "targets") {
-            error = source + ": unknown field \"" + key + "\"";
+            problem = document.ProblemAt(pw::JsonMember("", key), "unknown field " + pw::JsonQuote(key));
+            problem.field.clear();
             return std::nullopt;
         }
     }
-    const auto targets = document.find("targets");
-    if (targets == document.end() || !targets->is_array()) {
-        error = source + ": \"targets\" must be a list of goals";
+    const auto targets = root.find("targets");
+    if (targets == root.end() || !targets->is_array()) {
+        problem = document.ProblemAt(targets == root.end() ? "" : "targets", "\"targets\" must be a list of goals");
+        problem.field.clear();
         return std::nullopt;
     }
 
     TargetLevel level;
     for (size_t i = 0; i < targets->size(); ++i) {
-        std::string problem;
-        auto goal = ReadGoal((*targets)[i], problem);
+        const std::string goalPath = pw::JsonElement("targets", i);
+        std::string problemField;
+        std::string what;
+        auto goal = ReadGoal((*targets)[i], problemField, what);
         if (!goal) {
-            error = source + ": targets[" + std::to_string(i) + "]: " + problem;
+            // The text names the goal; the place points at the field when one is to blame.
+            problem = document.ProblemAt(problemField.empty() ? goalPath : pw::JsonMember(goalPath, problemField), what);
+            problem.field = goalPath;
             return std::nullopt;
         }
         level.targets.push_back(std::move(*goal));
     }
+    return level;
+}
+
+std::optional<TargetLevel> ParseTargetLevel(std::string_view jsonText, std::string_view sourceName, std::string& error)
+{
+    pw::JsonProblem problem;
+    auto level = ParseTargetLevel(jsonText, problem);
+    if (!level)
+        error = std::string(sourceName) + (problem.line > 0 ? " " : ": ") + problem.Describe();
     return level;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Target.h"
+#include "platform/JsonText.h"
 
 struct TargetObject {
     Target type = Target::SCORE;
@@ -35,6 +36,10 @@ struct TargetLevel {
 // Reads a goal list: { "targets": [ { "type", "icon", "color", "targetCount" }, ... ] }.
 // `type`, `icon` and `targetCount` are required, `color` defaults to 0. Unknown fields, a
 // stored `countCollected`, wrong JSON types, numbers outside 32 bits, a negative
-// `targetCount` and a `type` that is no Target value are errors; `error` then names
-// `sourceName` and the offending goal, and nullopt is returned.
+// `targetCount`, a `type` that is no Target value and anything the strict JSON reader
+// refuses are errors: nullopt is returned and `problem` gives the line and column of the
+// field to blame and names the goal ("targets[1]").
+std::optional<TargetLevel> ParseTargetLevel(std::string_view jsonText, pw::JsonProblem& problem);
+// The same, with the problem written as one line that starts with `sourceName`:
+// "Targets/Level7 line 3, column 9: targets[0]: \"icon\" must be a string, not number".
 std::optional<TargetLevel> ParseTargetLevel(std::string_view jsonText, std::string_view sourceName, std::string& error);

@@ -143,14 +143,30 @@ void Animation::LateUpdate() {
     FireEvents(*clip, *gameObject(), before, t, false);
 }
 
-// Controllers are shared by every animator that names them.
+static std::shared_ptr<const Animator::Controller> ReadController(Resources& res, const std::string& path);
+
+// Controllers are shared by every animator that names them. A controller file of the wrong
+// shape leaves its animators without one; the library's type errors stop here.
 static std::shared_ptr<const Animator::Controller> LoadController(Resources& res, const std::string& path) {
+    try {
+        return ReadController(res, path);
+    } catch (const nlohmann::json::exception& failure) {
+        Log::Error(path + ": not a usable animator controller: " + failure.what());
+        return nullptr;
+    }
+}
+
+static std::shared_ptr<const Animator::Controller> ReadController(Resources& res, const std::string& path) {
     static std::unordered_map<std::string, std::shared_ptr<const Animator::Controller>> cache;
     auto cached = cache.find(res.root().string() + "|" + path);
     if (cached != cache.end()) return cached->second;
     auto machine = std::make_shared<Animator::Controller>();
     const nlohmann::json* j = res.Json(path);
     if (!j) return nullptr;
+    if (!j->is_object()) {
+        Log::Error(path + ": an animator controller must be an object");
+        return nullptr;
+    }
     std::string error;
     const nlohmann::json states = j->value("states", nlohmann::json::object());
     for (auto& [name, st] : states.items()) {

@@ -1,9 +1,16 @@
 #include "platform/Prefab.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <type_traits>
 #include <unordered_map>
 
 #include "platform/Animation.h"
 #include "platform/Engine.h"
+#include "platform/JsonText.h"
 #include "platform/Log.h"
 #include "platform/Sprite.h"
 #include "platform/Widgets.h"
@@ -52,52 +59,150 @@ bool ComponentRegistry::Has(const std::string& typeName) { return Factories().co
 
 namespace {
 
+// The field readers are called from every component's Configure with only the JSON in
+// hand. While a tree is built the loader lets them reach its context this way, so a field
+// of the wrong type is reported with its file, place and path instead of passing unseen.
+struct FieldReport {
+    LoadContext* ctx;
+    const JsonDocument* document; // null when the record is no cached resource
+};
+thread_local const FieldReport* fieldReport = nullptr;
+
+class ReportFieldsTo {
+public:
+    ReportFieldsTo(LoadContext& ctx, const JsonDocument* document) : report{&ctx, document}, outer(fieldReport) {
+        fieldReport = &report;
+    }
+    ~ReportFieldsTo() { fieldReport = outer; }
+    ReportFieldsTo(const ReportFieldsTo&) = delete;
+    ReportFieldsTo& operator=(const ReportFieldsTo&) = delete;
+
+private:
+    FieldReport report;
+    const FieldReport* outer;
+};
+
+// `key` of `record` ("" for the record itself) is refused for `what`.
+void Refuse(const nlohmann::json& record, std::string_view key, const std::string& what) {
+    if (!fieldReport) {
+        Log::Error("field " + JsonQuote(key) + ": " + what);
+        return;
+    }
+    const JsonDocument* document = fieldReport->document;
+    const auto path = document ? document->PathOf(record) : std::nullopt;
+    const std::string field = key.empty() ? path.value_or("") : JsonMember(path.value_or(""), key);
+    JsonProblem problem = path ? document->ProblemAt(field, what) : JsonProblem{0, 0, field, what};
+    fieldReport->ctx->Fail(problem.Describe());
+}
+
+// The library's message without its "[json.exception.type_error.302] " tag.
+std::string Plain(const char* what) {
+    const std::string_view text(what);
+    const auto bracket = text.find("] ");
+    return std::string(bracket == std::string_view::npos ? text : text.substr(bracket + 2));
+}
+
 template <class T>
 T* Ensure(GameObject* o) {
     if (auto* c = o->GetComponent<T>()) return c;
     return o->AddComponent<T>();
 }
 
+// A component's reader may still use the library's throwing accessors; a wrong type there
+// costs that component its remaining fields, never the load.
+void Configure(Component& component, const nlohmann::json& fields, const nlohmann::json& record, std::string_view key,
+               const std::string& type, LoadContext& ctx) {
+    try {
+        component.Configure(fields, ctx);
+    } catch (const std::exception& failure) {
+        Refuse(record, key, type + " could not read its fields: " + Plain(failure.what()));
+    }
+}
+
 template <class T>
-void Shorthand(GameObject* o, const nlohmann::json& record, const char* key, LoadContext& ctx) {
-    if (record.contains(key)) Ensure<T>(o)->Configure(record[key], ctx);
+void Shorthand(GameObject* o, const nlohmann::json& record, const char* key, const char* type, LoadContext& ctx) {
+    const auto found = record.find(key);
+    if (found == record.end()) return;
+    // An animator may be named by its controller alone.
+    if (!found->is_object() && !(std::is_same_v<T, Animator> && found->is_string())) {
+        Refuse(record, key, std::string("must be an object, not ") + found->type_name());
+        return;
+    }
+    Configure(*Ensure<T>(o), *found, record, key, type, ctx);
+}
+
+constexpr std::string_view kRecordKeys[] = {"name", "tag", "active", "position", "rotation", "scale",
+                                            "ui", "sprite", "image", "text", "button", "canvas",
+                                            "group", "collider", "animator", "components", "prefab", "children"};
+
+// Unknown keys are refused so a misspelt "postion" is noticed rather than ignored.
+void CheckRecordKeys(const nlohmann::json& r) {
+    for (const auto& [key, value] : r.items()) {
+        if (std::find(std::begin(kRecordKeys), std::end(kRecordKeys), key) == std::end(kRecordKeys))
+            Refuse(r, key, "unknown field of an object record");
+    }
+}
+
+// The array at `key`, or null (reported when present but no array).
+const nlohmann::json* ListAt(const nlohmann::json& r, const char* key) {
+    const auto found = r.find(key);
+    if (found == r.end()) return nullptr;
+    if (!found->is_array()) {
+        Refuse(r, key, std::string("must be a list, not ") + found->type_name());
+        return nullptr;
+    }
+    return &*found;
+}
+
+void ApplyComponents(GameObject* o, const nlohmann::json& list, LoadContext& ctx) {
+    for (const auto& c : list) {
+        if (!c.is_object()) {
+            Refuse(c, "", std::string("a component must be an object, not ") + c.type_name());
+            continue;
+        }
+        std::string type = Fields::String(c, "type");
+        auto component = ComponentRegistry::Create(type);
+        if (!component) {
+            Refuse(c, "type", "unknown component type " + JsonQuote(type));
+            continue;
+        }
+        static const nlohmann::json kNoFields = nlohmann::json::object();
+        const auto fields = c.find("fields");
+        if (fields != c.end() && !fields->is_object()) Refuse(c, "fields", std::string("must be an object, not ") + fields->type_name());
+        const bool usable = fields != c.end() && fields->is_object();
+        Configure(*component, usable ? *fields : kNoFields, c, usable ? "fields" : "", type, ctx);
+        o->AttachComponent(std::move(component));
+    }
 }
 
 void ApplyRecord(GameObject* o, const nlohmann::json& r, LoadContext& ctx) {
+    CheckRecordKeys(r);
     if (r.contains("name")) o->name = Fields::String(r, "name", o->name);
     if (r.contains("tag")) o->SetTag(Fields::String(r, "tag"));
     o->localPosition = Fields::V3(r, "position", o->localPosition);
     o->localRotation = Fields::Float(r, "rotation", o->localRotation);
     o->localScale = Fields::V3(r, "scale", o->localScale);
-    if (r.contains("ui")) {
-        const auto& u = r["ui"];
-        o->isUI = true;
-        o->rect.anchor = Fields::V2(u, "anchor", o->rect.anchor);
-        o->rect.anchoredPosition = Fields::V2(u, "position", o->rect.anchoredPosition);
-        o->rect.size = Fields::V2(u, "size", o->rect.size);
-    }
-    Shorthand<SpriteRenderer>(o, r, "sprite", ctx);
-    Shorthand<Canvas>(o, r, "canvas", ctx);
-    Shorthand<CanvasGroup>(o, r, "group", ctx);
-    Shorthand<Image>(o, r, "image", ctx);
-    Shorthand<Text>(o, r, "text", ctx);
-    Shorthand<Button>(o, r, "button", ctx);
-    Shorthand<BoxCollider2D>(o, r, "collider", ctx);
-    Shorthand<Animator>(o, r, "animator", ctx);
-    if (r.contains("components")) {
-        for (const auto& c : r["components"]) {
-            std::string type = Fields::String(c, "type");
-            auto component = ComponentRegistry::Create(type);
-            if (!component) {
-                ctx.Fail("unknown component type \"" + type + "\"");
-                continue;
-            }
-            component->Configure(c.value("fields", nlohmann::json::object()), ctx);
-            o->AttachComponent(std::move(component));
+    if (const auto u = r.find("ui"); u != r.end()) {
+        if (u->is_object()) {
+            o->isUI = true;
+            o->rect.anchor = Fields::V2(*u, "anchor", o->rect.anchor);
+            o->rect.anchoredPosition = Fields::V2(*u, "position", o->rect.anchoredPosition);
+            o->rect.size = Fields::V2(*u, "size", o->rect.size);
+        } else {
+            Refuse(r, "ui", std::string("must be an object, not ") + u->type_name());
         }
     }
-    if (r.contains("children"))
-        for (const auto& ch : r["children"]) PrefabLoader::Build(o->world(), ch, o, ctx);
+    Shorthand<SpriteRenderer>(o, r, "sprite", "SpriteRenderer", ctx);
+    Shorthand<Canvas>(o, r, "canvas", "Canvas", ctx);
+    Shorthand<CanvasGroup>(o, r, "group", "CanvasGroup", ctx);
+    Shorthand<Image>(o, r, "image", "Image", ctx);
+    Shorthand<Text>(o, r, "text", "Text", ctx);
+    Shorthand<Button>(o, r, "button", "Button", ctx);
+    Shorthand<BoxCollider2D>(o, r, "collider", "BoxCollider2D", ctx);
+    Shorthand<Animator>(o, r, "animator", "Animator", ctx);
+    if (const nlohmann::json* components = ListAt(r, "components")) ApplyComponents(o, *components, ctx);
+    if (const nlohmann::json* children = ListAt(r, "children"))
+        for (const auto& ch : *children) PrefabLoader::Build(o->world(), ch, o, ctx);
     if (r.contains("active")) o->SetActive(Fields::Bool(r, "active", true));
 }
 
@@ -106,21 +211,30 @@ void ApplyRecord(GameObject* o, const nlohmann::json& r, LoadContext& ctx) {
 namespace PrefabLoader {
 
 GameObject* Build(World& world, const nlohmann::json& record, GameObject* parent, LoadContext& ctx) {
+    // A caller building a record of its own still gets its field problems in `ctx`.
+    std::optional<ReportFieldsTo> ownReport;
+    if (!fieldReport || fieldReport->ctx != &ctx) ownReport.emplace(ctx, nullptr);
     if (!record.is_object()) {
-        ctx.Fail("an object record must be a JSON object");
+        Refuse(record, "", std::string("an object record must be a JSON object, not ") + record.type_name());
         return nullptr;
     }
     GameObject* o = nullptr;
     if (record.contains("prefab")) {
         std::string base = Fields::String(record, "prefab");
-        const nlohmann::json* j = world.engine().resources().Json(base);
-        if (!j) {
-            ctx.Fail("missing template \"" + base + "\"");
+        const JsonDocument* document = world.engine().resources().Document(base);
+        if (!document) {
+            Refuse(record, "prefab", "missing template " + JsonQuote(base));
             return nullptr;
         }
         LoadContext inner(world, nullptr, base);
-        o = Build(world, *j, parent, inner);
-        if (!o) return nullptr;
+        {
+            ReportFieldsTo reportInner(inner, document);
+            o = Build(world, document->value, parent, inner);
+        }
+        if (!o) {
+            for (auto& e : inner.errors) ctx.Fail(base + ": " + e);
+            return nullptr;
+        }
         // The template's own references are taken from its root, as when it stands alone.
         inner.SetRoot(o);
         inner.ResolveAll();
@@ -134,14 +248,18 @@ GameObject* Build(World& world, const nlohmann::json& record, GameObject* parent
 }
 
 GameObject* Instantiate(World& world, std::string_view path, GameObject* parent) {
-    const nlohmann::json* j = world.engine().resources().Json(path);
-    if (!j) {
+    const JsonDocument* document = world.engine().resources().Document(path);
+    if (!document) {
         Log::Error("template \"" + std::string(path) + "\" is missing or unreadable");
         return nullptr;
     }
     ++world.loading;
     LoadContext ctx(world, nullptr, std::string(path));
-    GameObject* o = Build(world, *j, parent, ctx);
+    GameObject* o = nullptr;
+    {
+        ReportFieldsTo report(ctx, document);
+        o = Build(world, document->value, parent, ctx);
+    }
     ctx.SetRoot(o);
     ctx.ResolveAll();
     --world.loading;
@@ -151,19 +269,30 @@ GameObject* Instantiate(World& world, std::string_view path, GameObject* parent)
 }
 
 bool LoadScene(World& world, const std::string& name) {
-    const nlohmann::json* j = world.engine().resources().Json("Scenes/" + name);
-    if (!j || !j->contains("objects")) {
-        Log::Error("scene \"" + name + "\" is missing or has no objects");
+    const std::string path = "Scenes/" + name;
+    const JsonDocument* document = world.engine().resources().Document(path);
+    const nlohmann::json* objects = nullptr;
+    if (document && document->value.is_object()) {
+        const auto found = document->value.find("objects");
+        if (found != document->value.end() && found->is_array()) objects = &*found;
+    }
+    if (!objects) {
+        Log::Error("scene \"" + name + "\" is missing or has no list of \"objects\"");
         return false;
     }
     ++world.loading;
-    LoadContext ctx(world, world.root(), "Scenes/" + name);
+    LoadContext ctx(world, world.root(), path);
     std::vector<GameObject*> built;
-    for (const auto& r : (*j)["objects"])
-        if (GameObject* o = Build(world, r, world.root(), ctx)) built.push_back(o);
+    {
+        ReportFieldsTo report(ctx, document);
+        for (const auto& [key, value] : document->value.items())
+            if (key != "objects") Refuse(document->value, key, "unknown field of a scene");
+        for (const auto& r : *objects)
+            if (GameObject* o = Build(world, r, world.root(), ctx)) built.push_back(o);
+    }
     ctx.ResolveAll();
     --world.loading;
-    for (auto& e : ctx.errors) Log::Error("Scenes/" + name + ": " + e);
+    for (auto& e : ctx.errors) Log::Error(path + ": " + e);
     for (GameObject* o : built) world.Wake(o);
     return true;
 }
@@ -172,57 +301,99 @@ bool LoadScene(World& world, const std::string& name) {
 
 namespace Fields {
 
+namespace {
+
+// The value at `key` when it is there and of the kind `is` accepts; a value of another kind
+// is reported and read as absent.
+template <class Accept>
+const nlohmann::json* Present(const nlohmann::json& j, const char* key, Accept is, const char* wanted) {
+    if (!j.is_object()) return nullptr;
+    const auto it = j.find(key);
+    if (it == j.end()) return nullptr;
+    if (!is(*it)) {
+        Refuse(j, key, std::string("must be ") + wanted + ", not " + (it->is_number() ? it->dump() : it->type_name()));
+        return nullptr;
+    }
+    return &*it;
+}
+
+bool IsFloat(const nlohmann::json& v) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+}
+
+bool IsInt(const nlohmann::json& v) {
+    if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+    if (v.is_number_integer())
+        return v.get<int64_t>() >= std::numeric_limits<int>::min() && v.get<int64_t>() <= std::numeric_limits<int>::max();
+    // A float is cut to a whole number, as long as the whole number is an int.
+    if (!v.is_number_float()) return false;
+    const double d = v.get<double>();
+    return std::isfinite(d) && d > std::numeric_limits<int>::min() - 1.0 && d < std::numeric_limits<int>::max() + 1.0;
+}
+
+// [x, y] or [x, y, z...]: at least `n` numbers that fit a float.
+auto FloatList(size_t n) {
+    return [n](const nlohmann::json& a) {
+        if (!a.is_array() || a.size() < n) return false;
+        for (const auto& v : a)
+            if (!IsFloat(v)) return false;
+        return true;
+    };
+}
+
+float F(const nlohmann::json& v) { return static_cast<float>(v.get<double>()); }
+
+std::optional<Color> HexColour(const std::string& s) {
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return std::nullopt;
+    float parts[4] = {0, 0, 0, 1};
+    for (size_t i = 1, part = 0; i < s.size(); i += 2, ++part) {
+        int value = 0;
+        for (size_t k = i; k < i + 2; ++k) {
+            const char c = s[k];
+            const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            if (digit < 0) return std::nullopt;
+            value = value * 16 + digit;
+        }
+        parts[part] = static_cast<float>(value) / 255.0f;
+    }
+    return Color{parts[0], parts[1], parts[2], parts[3]};
+}
+
+}  // namespace
+
 float Float(const nlohmann::json& j, const char* key, float fallback) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<float>() : fallback;
+    const auto* v = Present(j, key, IsFloat, "a number that fits a float");
+    return v ? F(*v) : fallback;
 }
 int Int(const nlohmann::json& j, const char* key, int fallback) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<int>() : fallback;
+    const auto* v = Present(j, key, IsInt, "a whole number that fits an int");
+    if (!v) return fallback;
+    return v->is_number_float() ? static_cast<int>(v->get<double>()) : static_cast<int>(v->get<int64_t>());
 }
 bool Bool(const nlohmann::json& j, const char* key, bool fallback) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_boolean() ? it->get<bool>() : fallback;
+    const auto* v = Present(j, key, [](const nlohmann::json& x) { return x.is_boolean(); }, "true or false");
+    return v ? v->get<bool>() : fallback;
 }
 std::string String(const nlohmann::json& j, const char* key, const std::string& fallback) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
-}
-static bool Numbers(const nlohmann::json& a, size_t n) {
-    if (!a.is_array() || a.size() < n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (!a[i].is_number()) return false;
-    return true;
+    const auto* v = Present(j, key, [](const nlohmann::json& x) { return x.is_string(); }, "a string");
+    return v ? v->get<std::string>() : fallback;
 }
 Vec2 V2(const nlohmann::json& j, const char* key, Vec2 fallback) {
-    auto it = j.find(key);
-    if (it == j.end() || !Numbers(*it, 2)) return fallback;
-    return {(*it)[0].get<float>(), (*it)[1].get<float>()};
+    const auto* v = Present(j, key, FloatList(2), "a list of 2 numbers");
+    return v ? Vec2{F((*v)[0]), F((*v)[1])} : fallback;
 }
 Vec3 V3(const nlohmann::json& j, const char* key, Vec3 fallback) {
-    auto it = j.find(key);
-    if (it == j.end() || !Numbers(*it, 2)) return fallback;
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), it->size() > 2 && (*it)[2].is_number() ? (*it)[2].get<float>() : 0.0f};
+    const auto* v = Present(j, key, FloatList(2), "a list of 2 or 3 numbers");
+    return v ? Vec3{F((*v)[0]), F((*v)[1]), v->size() > 2 ? F((*v)[2]) : 0.0f} : fallback;
 }
 Color Colour(const nlohmann::json& j, const char* key, Color fallback) {
-    auto it = j.find(key);
-    if (it == j.end()) return fallback;
-    if (it->is_string()) {
-        // "#rrggbb" or "#rrggbbaa"
-        std::string s = it->get<std::string>();
-        if (s.size() >= 7 && s[0] == '#') {
-            auto hex = [&](size_t i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.0f; };
-            try {
-                return {hex(1), hex(3), hex(5), s.size() >= 9 ? hex(7) : 1.0f};
-            } catch (...) {
-                return fallback;
-            }
-        }
-        return fallback;
-    }
-    if (!Numbers(*it, 3)) return fallback;
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
-            it->size() > 3 && (*it)[3].is_number() ? (*it)[3].get<float>() : 1.0f};
+    auto is = [](const nlohmann::json& x) { return (x.is_string() && HexColour(x.get<std::string>())) || FloatList(3)(x); };
+    const auto* v = Present(j, key, is, "\"#rrggbb\", \"#rrggbbaa\" or a list of 3 or 4 numbers");
+    if (!v) return fallback;
+    if (v->is_string()) return *HexColour(v->get<std::string>());
+    return {F((*v)[0]), F((*v)[1]), F((*v)[2]), v->size() > 3 ? F((*v)[3]) : 1.0f};
 }
 
 }  // namespace Fields

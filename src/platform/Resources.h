@@ -3,8 +3,10 @@
 // "Targets/Level3" is resources/Targets/Level3.json, "Prefabs/Effects/ItemExpl" is
 // resources/Prefabs/Effects/ItemExpl.json, "Scenes/game" is resources/Scenes/game.json.
 // Paths are the game's own, never a player's or a server's: a path that tries to leave
-// the resource folder ("..", absolute) is refused.
+// the resource folder ("..", absolute) is refused. Every file is read through
+// ReadBoundedFile, so a FIFO, a device or a huge file is refused rather than read.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,7 +15,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/JsonText.h"
+
 namespace pw {
+
+// Level texts, goal lists, templates and scenes are a few kilobytes; a file beyond this is
+// a mistake (or /dev/zero) and is refused before it is read.
+inline constexpr size_t kMaxResourceBytes = size_t{1} << 20;
+
+// The whole of a regular file of at most `maxBytes` bytes. Anything else (missing, a
+// directory, a FIFO, a device, too large, unreadable) gives nullopt and `error` =
+// "cannot read FILE: <why>". A FIFO is opened without blocking, so no writer is waited for.
+std::optional<std::string> ReadBoundedFile(const std::filesystem::path& file, std::string& error,
+                                           size_t maxBytes = kMaxResourceBytes);
 
 class Resources {
 public:
@@ -22,21 +36,35 @@ public:
     const std::filesystem::path& root() const { return rootDir; }
     // The text of the first existing file among the path with ".txt", ".json" or no extension.
     std::optional<std::string> Text(std::string_view path) const;
+    // The same; when there is such a file but it cannot be read, `error` says why (it is
+    // left empty when no file exists at all).
+    std::optional<std::string> Text(std::string_view path, std::string& error) const;
     // A parsed JSON resource ("Prefabs/...", "Scenes/...", "Targets/..."), cached after the
-    // first read; nullopt (logged with the reason) when missing or malformed.
+    // first read; nullopt (logged with file, line, column and field) when missing or malformed.
     const nlohmann::json* Json(std::string_view path) const;
+    // The same document with the places of its values, for readers that report a field.
+    const JsonDocument* Document(std::string_view path) const;
+    // The file a path names in messages: the designer's file behind an override, else the
+    // resource file found ("Levels/3.txt"), else the path itself.
+    std::string SourceName(std::string_view path) const;
     // Lets a designer's level file outside the resources stand in for "Levels/N" and
-    // "Targets/LevelN" (the script runner's `level PATH.txt`).
-    void Override(std::string path, std::string text);
+    // "Targets/LevelN" (the script runner's `level PATH.txt`); `origin` is that file's name.
+    void Override(std::string path, std::string text, std::string origin = {});
     void ClearOverrides() { overrides.clear(); }
     // Absolute file for a picture "art/NAME.svg" and the like, or empty when missing.
     std::filesystem::path File(std::string_view relative) const;
 
 private:
+    struct Overridden {
+        std::string text;
+        std::string origin;
+    };
+    // The first candidate that exists, of any type, so that reading it can say what is wrong
+    // with a FIFO or a folder instead of the file seeming missing.
     std::optional<std::filesystem::path> Locate(std::string_view path, std::initializer_list<const char*> extensions) const;
     std::filesystem::path rootDir;
-    std::unordered_map<std::string, std::string> overrides;
-    mutable std::unordered_map<std::string, std::optional<nlohmann::json>> jsonCache;
+    std::unordered_map<std::string, Overridden> overrides;
+    mutable std::unordered_map<std::string, std::optional<JsonDocument>> jsonCache;
 };
 
 }  // namespace pw

@@ -67,6 +67,7 @@ struct MalformedCase {
     const char* text;
     int line;
     const char* reasonPart;
+    int column = 0; // where a cell is to blame; 0 for the whole line
 };
 
 void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
@@ -83,6 +84,7 @@ TEST_P(MalformedLevel, StopsAtTheLineAndStaysUnloaded)
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(level.levelLoaded);
     EXPECT_EQ(result.line, c.line);
+    EXPECT_EQ(result.column, c.column);
     EXPECT_NE(result.reason.find(c.reasonPart), std::string::npos) << result.reason;
 }
 
@@ -104,11 +106,14 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"CollectItemsThreeValues", "MODE 0\nCOLLECT ITEMS 1/2/3\n", 2, "at most 2"},
         MalformedCase{"GridBeforeSize", "MODE 0\n11 11\nSIZE 2/1\n", 2, "before SIZE"},
         MalformedCase{"SizeWithoutBlankIsGrid", "SIZE9/9\n", 1, "before SIZE"},
-        MalformedCase{"TokenOneCharacter", "SIZE 2/1\n11 1\n", 2, "two digits"},
-        MalformedCase{"TokenFirstNotDigit", "SIZE 2/1\nx1 11\n", 2, "\"x1\""},
-        MalformedCase{"TokenSecondNotDigit", "SIZE 2/1\n11 1x\n", 2, "\"1x\""},
-        MalformedCase{"MoreRowsThanSize", "SIZE 2/1\n11 11\n11\n", 3, "beyond the 2x1 board"},
-        MalformedCase{"LastRowTooLong", "SIZE 2/2\n11 11\n11 11 11\n", 3, "beyond the 2x2 board"},
+        MalformedCase{"TokenOneCharacter", "SIZE 2/1\n11 1\n", 2, "two digits", 4},
+        MalformedCase{"TokenFirstNotDigit", "SIZE 2/1\nx1 11\n", 2, "\"x1\"", 1},
+        MalformedCase{"TokenSecondNotDigit", "SIZE 2/1\n11  1x\n", 2, "\"1x\"", 5},
+        MalformedCase{"MoreRowsThanSize", "SIZE 2/1\n11 11\n11\n", 3, "beyond the 2x1 board", 1},
+        MalformedCase{"LastRowTooLong", "SIZE 2/2\n11 11\n11 11 11\n", 3, "beyond the 2x2 board", 7},
+        // A terminal must not act on what a broken file holds.
+        MalformedCase{"ControlBytesInACell", "SIZE 2/1\n11 1\x1b[2J\n", 2, "cell \"1\\x1b[2J\" must start", 4},
+        MalformedCase{"ControlBytesInANumber", "LIMIT 0/\x07\x9b\n", 1, "\"\\x07\\x9b\" is not"},
         MalformedCase{"SizeZeroColumns", "SIZE 0/9\n", 1, "1 to 20"},
         MalformedCase{"SizeNegativeRows", "SIZE 9/-1\n", 1, "1 to 20"},
         MalformedCase{"SizeTooWide", "SIZE 21/9\n", 1, "1 to 20"},
@@ -306,6 +311,10 @@ TEST(LevelTextLoader, DescribeFailureNamesTheSourceAndLine)
 {
     EXPECT_EQ(DescribeFailure({false, 4, "SIZE needs 2 values"}, "Levels/3"), "Levels/3 line 4: SIZE needs 2 values");
     EXPECT_EQ(DescribeFailure({false, 0, "missing goal list"}, "Levels/3"), "Levels/3: missing goal list");
+    EXPECT_EQ(DescribeFailure({false, 9, "cell \"1x\" must start with two digits", 4, "/tmp/try.txt"}),
+              "/tmp/try.txt line 9, column 4: cell \"1x\" must start with two digits");
+    EXPECT_EQ(DescribeFailure({false, 0, "missing goal list", 0, "Targets/Level3.json"}), "Targets/Level3.json: missing goal list");
+    EXPECT_EQ(DescribeFailure({false, 0, "missing level text"}), "level: missing level text");
 }
 
 } // namespace

@@ -80,6 +80,73 @@ TEST_F(PrefabTest, ABrokenTemplateIsLoggedAndTheRestStillBuilds) {
     EXPECT_EQ(engine->world().Instantiate("Prefabs/Missing"), nullptr);
 }
 
+struct BadRecord {
+    const char* name;
+    const char* json;     // the template, on one line unless the case is about lines
+    const char* logged;   // what the log must say after "Prefabs/Case: line L, column C: "
+};
+
+void PrintTo(const BadRecord& c, std::ostream* os) { *os << c.name; }
+
+struct BadTemplate : PrefabTest, ::testing::WithParamInterface<BadRecord> {};
+
+// A field of the wrong kind is named with its place and path; the template still builds.
+TEST_P(BadTemplate, IsReportedWithItsPlaceAndTheRestBuilds) {
+    Write("Prefabs/Case.json", GetParam().json);
+    pw::GameObject* built = engine->world().Instantiate("Prefabs/Case");
+    ASSERT_NE(built, nullptr);
+    EXPECT_NE(built->Find("Kept"), nullptr);
+    const std::string log = pw::Log::Recent(5);
+    EXPECT_NE(log.find("Prefabs/Case: line "), std::string::npos) << log;
+    EXPECT_NE(log.find(GetParam().logged), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefab, BadTemplate,
+    ::testing::Values(
+        BadRecord{"FloatAsText",
+                  R"({ "name": "P", "children": [ { "name": "Kept" } ],
+  "components": [ { "type": "Spinner", "fields": { "speed": "fast" } } ] })",
+                  "line 2, column 52: components[0].fields.speed: must be a number that fits a float, not string"},
+        BadRecord{"FloatBeyondAFloat",
+                  R"({ "name": "P", "children": [ { "name": "Kept" } ], "components": [ { "type": "Spinner", "fields": { "speed": 1e300 } } ] })",
+                  "components[0].fields.speed: must be a number that fits a float, not 1e+300"},
+        BadRecord{"IntBeyondAnInt",
+                  R"({ "name": "P", "children": [ { "name": "Kept" } ], "sprite": { "order": 1e10 } })",
+                  "sprite.order: must be a whole number that fits an int, not 10000000000.0"},
+        BadRecord{"ThrowingReader",
+                  R"({ "name": "P", "children": [ { "name": "Kept" } ], "components": [ { "type": "Spinner", "fields": { "target": 5 } } ] })",
+                  "components[0].fields: Spinner could not read its fields: type must be string, but is number"},
+        BadRecord{"ComponentsNotAList",
+                  R"({ "name": "P", "children": [ { "name": "Kept" } ], "components": { "type": "Spinner" } })",
+                  "components: must be a list, not object"},
+        BadRecord{"FieldsNotAnObject",
+                  R"({ "name": "P", "children": [ { "name": "Kept" } ], "components": [ { "type": "Spinner", "fields": [1] } ] })",
+                  "components[0].fields: must be an object, not array"},
+        BadRecord{"ChildNotAnObject", R"({ "name": "P", "children": [ { "name": "Kept" }, 3 ] })",
+                  "children[1]: an object record must be a JSON object, not number"},
+        BadRecord{"MisspeltField", R"({ "name": "P", "postion": [1, 2], "children": [ { "name": "Kept" } ] })",
+                  "postion: unknown field of an object record"},
+        BadRecord{"ShorthandNotAnObject", R"({ "name": "P", "text": "Hello", "children": [ { "name": "Kept" } ] })",
+                  "text: must be an object, not string"},
+        BadRecord{"BadHexColour", R"({ "name": "P", "image": { "color": "#12345z" }, "children": [ { "name": "Kept" } ] })",
+                  "image.color: must be \"#rrggbb\", \"#rrggbbaa\" or a list of 3 or 4 numbers, not string"},
+        BadRecord{"ShortPosition", R"({ "name": "P", "position": [1], "children": [ { "name": "Kept" } ] })",
+                  "position: must be a list of 2 or 3 numbers, not array"}),
+    [](const ::testing::TestParamInfo<BadRecord>& info) { return std::string(info.param.name); });
+
+TEST_F(PrefabTest, ATemplateThatIsNoJsonOrTooLargeIsRefusedWithItsPlace) {
+    Write("Prefabs/Huge.json", R"({ "name": "P", "scale": [1e400, 1, 1] })");
+    EXPECT_EQ(engine->world().Instantiate("Prefabs/Huge"), nullptr);
+    EXPECT_NE(pw::Log::Recent(3).find("Huge.json line 1, column 26: scale[0]: the number 1e400 is out of range"), std::string::npos)
+        << pw::Log::Recent(3);
+
+    Write("Scenes/listless.json", R"({ "objects": { "name": "A" } })");
+    engine->LoadScene("listless");
+    EXPECT_EQ(engine->world().FindPath("A"), nullptr);
+    EXPECT_NE(pw::Log::Recent(3).find("no list of \"objects\""), std::string::npos) << pw::Log::Recent(3);
+}
+
 TEST_F(PrefabTest, AScenePlacesTemplatesAndResolvesScenePaths) {
     engine->LoadScene("tiny");
     pw::World& w = engine->world();

@@ -1,5 +1,9 @@
 #include "platform/Resources.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "TempFolder.h"
@@ -66,8 +70,7 @@ TEST_F(ResourcesTest, JsonIsParsedOnceAndCached) {
 TEST_F(ResourcesTest, MalformedJsonIsNulloptAndLogsFileAndReason) {
     EXPECT_EQ(resources.Json("Scenes/broken"), nullptr);
     const std::string recent = Log::Recent(3);
-    EXPECT_NE(recent.find("broken.json"), std::string::npos) << recent;
-    EXPECT_NE(recent.find("parse error"), std::string::npos) << recent;
+    EXPECT_NE(recent.find("broken.json line 1, column 17: not valid JSON"), std::string::npos) << recent;
 
     EXPECT_EQ(resources.Json("Scenes/missing"), nullptr);
     EXPECT_NE(Log::Recent(1).find("Scenes/missing"), std::string::npos);
@@ -94,6 +97,59 @@ TEST_F(ResourcesTest, OverrideStandsInForThatExactPath) {
     EXPECT_EQ(resources.Text("Levels/3"), "MODE 0 30\n");
     ASSERT_NE(resources.Json("Targets/Level3"), nullptr);
     EXPECT_EQ((*resources.Json("Targets/Level3"))["targets"][0]["targetCount"], 3000);
+}
+
+TEST_F(ResourcesTest, OnlyRegularFilesOfBoundedSizeAreRead) {
+    const auto fifo = temp.path() / "resources/Levels/5.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto huge = temp.Write("resources/Targets/Level5.json", "");
+    std::filesystem::resize_file(huge, kMaxResourceBytes + 1);
+    const auto largest = temp.Write("largest.txt", "");
+    std::filesystem::resize_file(largest, kMaxResourceBytes);
+
+    struct Case {
+        std::filesystem::path file;
+        const char* why; // empty: read
+    };
+    const Case cases[] = {
+        {fifo, "it is a FIFO, not a regular file"},
+        {"/dev/zero", "it is a device, not a regular file"},
+        {temp.path() / "resources/Levels", "it is a folder, not a regular file"},
+        {huge, "it has 1048577 bytes, more than the 1 MiB a game file may have"},
+        {temp.path() / "none.txt", "No such file or directory"},
+        {largest, ""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto text = ReadBoundedFile(c.file, error);
+        if (*c.why == '\0') {
+            ASSERT_TRUE(text) << error;
+            EXPECT_EQ(text->size(), kMaxResourceBytes);
+        } else {
+            EXPECT_FALSE(text) << c.file;
+            EXPECT_EQ(error, "cannot read " + c.file.string() + ": " + c.why);
+        }
+    }
+
+    // Through the resources the same files are refused with their reason, and nothing waits.
+    std::string why;
+    EXPECT_EQ(resources.Text("Levels/5", why), std::nullopt);
+    EXPECT_NE(why.find("FIFO"), std::string::npos) << why;
+    EXPECT_EQ(resources.Json("Targets/Level5"), nullptr);
+    EXPECT_NE(Log::Recent(1).find("more than the 1 MiB"), std::string::npos) << Log::Recent(1);
+    why.clear();
+    EXPECT_EQ(resources.Text("Levels/6", why), std::nullopt);
+    EXPECT_EQ(why, "");
+}
+
+TEST_F(ResourcesTest, MessagesNameTheFileBehindAPath) {
+    resources.Override("Levels/999", "MODE 0\n", "/home/designer/try.txt");
+    resources.Override("Levels/998", "MODE 0\n");
+    EXPECT_EQ(resources.SourceName("Levels/999"), "/home/designer/try.txt");
+    EXPECT_EQ(resources.SourceName("Levels/998"), "Levels/998");
+    EXPECT_EQ(resources.SourceName("Levels/3"), "Levels/3.txt");
+    EXPECT_EQ(resources.SourceName("Targets/Level3"), "Targets/Level3.json");
+    EXPECT_EQ(resources.SourceName("Levels/4"), "Levels/4");
 }
 
 TEST_F(ResourcesTest, FileGivesAnAbsolutePathOrNothing) {

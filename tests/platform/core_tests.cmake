@@ -4,4 +4,5 @@ pw_test(platform_core_tests
   ${CMAKE_CURRENT_LIST_DIR}/WorldTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrefabTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AnimationTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/JsonTextTest.cpp
 )
