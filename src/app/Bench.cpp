@@ -69,7 +69,7 @@ int RunDemo(GameApp& app, int level) {
     RunResult r;
     if (!PlayLevel(app, level, -1, r)) {
         std::fprintf(stderr, "puzzlewick: level %d did not load: %s\n", level,
-                     LevelManager::THIS ? LevelManager::THIS->lastLoad().reason.c_str() : "no level scene");
+                     LevelManager::THIS ? DescribeFailure(LevelManager::THIS->lastLoad()).c_str() : "no level scene");
         return 1;
     }
     return Over(LevelManager::THIS) ? 0 : 1;

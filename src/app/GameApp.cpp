@@ -10,16 +10,13 @@
 #include "level/LevelManager.h"
 #include "level/SoundBase.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 #include "ui/UIComponents.h"
 
 namespace {
-std::optional<std::string> ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+// A designer's files get the bounds of the game's own: a FIFO or /dev/zero named as a level
+// must neither hang the start nor fill the memory.
+std::optional<std::string> ReadFile(const std::filesystem::path& p, std::string& why) { return pw::ReadBoundedFile(p, why); }
 }  // namespace
 
 GameApp::GameApp(GameOptions options) : opts(std::move(options)) {
@@ -40,9 +37,9 @@ void GameApp::ReportLoadFailure() const {
     // otherwise show a broken level with nothing said where the game was started.
     const LevelManager* lm = LevelManager::THIS;
     if (eng->headless() || !lm) return;
-    const std::string source = lm->designerLevel ? designerFile : "Levels/" + std::to_string(lm->currentLevel);
+    // The result names its own file: the level text, or the goal list when that is to blame.
     std::cerr << "puzzlewick: level " << (lm->designerLevel ? designerFile : std::to_string(lm->currentLevel))
-              << " did not load (" << DescribeFailure(lm->lastLoad(), source) << ")\n";
+              << " did not load (" << DescribeFailure(lm->lastLoad()) << ")\n";
 }
 
 bool GameApp::OpenDevices(std::string& why) {
@@ -78,23 +75,20 @@ void GameApp::StartLevel(int level) {
 
 bool GameApp::UseLevelFile(const std::string& path, int& levelNumber, std::string& why) {
     std::filesystem::path text(path);
-    auto levelText = ReadFile(text);
-    if (!levelText) {
-        why = "cannot read " + path;
-        return false;
-    }
+    auto levelText = ReadFile(text, why);
+    if (!levelText) return false;
     std::filesystem::path goals = text;
     goals.replace_extension(".json");
-    auto goalText = ReadFile(goals);
+    auto goalText = ReadFile(goals, why);
     if (!goalText) {
-        why = "cannot read the goal list " + goals.string() + " beside the level text";
+        why = "the goal list beside the level text: " + why;
         return false;
     }
     // A number no shipped level uses; the level controller stores nothing for it.
     levelNumber = 999;
     designerNumber = levelNumber;
     designerFile = path;
-    eng->resources().Override("Levels/999", *levelText);
-    eng->resources().Override("Targets/Level999", *goalText);
+    eng->resources().Override("Levels/999", *levelText, path);
+    eng->resources().Override("Targets/Level999", *goalText, goals.string());
     return true;
 }

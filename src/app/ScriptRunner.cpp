@@ -121,7 +121,7 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int n) {
         if (!WaitForState(60)) {
             std::string state = LevelManager::THIS ? ToString(LevelManager::THIS->gameStatus()) : "no level controller";
             std::string loaded = LevelManager::THIS && !LevelManager::THIS->levelLoaded
-                                     ? " (the level did not load: " + DescribeFailure(LevelManager::THIS->lastLoad(), w[1]) + ")"
+                                     ? " (the level did not load: " + DescribeFailure(LevelManager::THIS->lastLoad()) + ")"
                                      : "";
             return Fail(n, "level " + w[1] + " did not reach Playing; state " + state + loaded);
         }

@@ -72,7 +72,10 @@ int RunGame(const CommandLine& cl) {
             return 1;
         }
         if (!lm->levelLoaded) {
-            std::cerr << "puzzlewick: level " << level << " did not load: " << lm->lastLoad().reason << "\n";
+            // The failure names the file and line to mend; a designer's file has no level number.
+            if (cl.game.levelFile.empty()) std::cerr << "puzzlewick: level " << level << " did not load: ";
+            else std::cerr << "puzzlewick: the level file did not load: ";
+            std::cerr << DescribeFailure(lm->lastLoad()) << "\n";
             return 1;
         }
         std::printf("level %d: state %s, score %d, stars %d, %llu frames\n", lm->currentLevel, ToString(lm->gameStatus()),

@@ -215,30 +215,37 @@ void LevelManager::StoreResult() {
 void LevelManager::LoadDataFromLocal(int level) {
     levelLoaded = false;
     std::string path = "Levels/" + std::to_string(level);
-    auto text = world().engine().resources().Text(path);
+    std::string why;
+    auto text = world().engine().resources().Text(path, why);
     if (!text) {
-        loadResult = {false, 0, "missing level text"};
-        pw::Log::Error(DescribeFailure(loadResult, path));
+        loadResult = {false, 0, why.empty() ? "missing level text" : why, 0, world().engine().resources().SourceName(path)};
+        pw::Log::Error(DescribeFailure(loadResult));
         return;
     }
     ProcessGameDataFromString(*text);
 }
 
 bool LevelManager::ProcessGameDataFromString(const std::string& mapText) {
+    const pw::Resources& resources = world().engine().resources();
     std::string goalsPath = "Targets/Level" + std::to_string(gameLevle);
     std::optional<TargetLevel> goals;
-    if (auto goalText = world().engine().resources().Text(goalsPath)) {
-        std::string error;
-        goals = ParseTargetLevel(*goalText, goalsPath, error);
-        if (!goals) pw::Log::Error(error);
-    } else {
-        pw::Log::Error(goalsPath + ": missing goal list");
+    // A goal list that cannot be used is the reason the level fails, named with its own file.
+    LevelLoadResult goalFailure{false, 0, "missing goal list", 0, resources.SourceName(goalsPath)};
+    std::string why;
+    if (auto goalText = resources.Text(goalsPath, why)) {
+        pw::JsonProblem problem;
+        goals = ParseTargetLevel(*goalText, problem);
+        if (!goals) goalFailure = {false, problem.line, problem.Reason(), problem.column, goalFailure.source};
+    } else if (!why.empty()) {
+        goalFailure.reason = why;
     }
     loadResult = ::ProcessGameDataFromString(mapText, *this, goals ? &*goals : nullptr);
+    if (!goals) loadResult = goalFailure;
+    else loadResult.source = resources.SourceName("Levels/" + std::to_string(currentLevel));
     if (loadResult.ok) {
         squaresArray.assign(static_cast<size_t>(maxCols * maxRows), nullptr);
     } else {
-        pw::Log::Error(DescribeFailure(loadResult, "Levels/" + std::to_string(currentLevel)));
+        pw::Log::Error(DescribeFailure(loadResult));
     }
     return loadResult.ok;
 }

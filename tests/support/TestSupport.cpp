@@ -53,7 +53,7 @@ bool BoardFixture::Load(const std::string& levelText, const std::string& goalsJs
         failure = LevelManager::THIS ? "state " + std::string(ToString(LevelManager::THIS->gameStatus()))
                                      : std::string("no level controller");
         if (LevelManager::THIS && !LevelManager::THIS->levelLoaded)
-            failure += " (the level did not load: " + LevelManager::THIS->lastLoad().reason + ")";
+            failure += " (the level did not load: " + DescribeFailure(LevelManager::THIS->lastLoad()) + ")";
         return false;
     }
     // Pieces of the board fill may still be dropping in when play starts.
