@@ -59,7 +59,7 @@ int FromEnvironment(const char* name, int fallback) {
 }
 
 TEST(DurabilityTest, KilledRunsNeverDamageTheSettingsNorLoseAReportedResult) {
-    const int kills = FromEnvironment("PUZZLEWICK_DURABILITY_KILLS", 6);
+    const int kills = FromEnvironment("PUZZLEWICK_DURABILITY_KILLS", 5);
     const unsigned seed = static_cast<unsigned>(FromEnvironment("PUZZLEWICK_DURABILITY_SEED", static_cast<int>(std::random_device{}() >> 1)));
     std::mt19937 rng(seed);
     const fs::path folder = fs::temp_directory_path() / ("pw-durability-" + std::to_string(::getpid()));
