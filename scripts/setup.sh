@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Puzzlewick builds and tests with. Does nothing when they are all present.
+# Installs the Debian packages Puzzlewick builds, tests and fuzzes with (clang-14 and libFuzzer
+# for scripts/fuzz.sh, llvm-14 for the symbolizer that names functions in its reports).
+# Does nothing when they are all present.
 set -euo pipefail
 
 packages=(
@@ -9,6 +11,7 @@ packages=(
   libsecret-1-dev gnome-keyring dbus dbus-x11
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  clang-14 llvm-14 libclang-rt-14-dev libfuzzer-14-dev
 )
 
 missing=()
