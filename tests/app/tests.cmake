@@ -1,6 +1,7 @@
 # The puzzlewick program as a player or a designer runs it: a real process, a real data folder.
 pw_test(app_tests
   ${CMAKE_CURRENT_LIST_DIR}/ProgramTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LevelFileTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScriptRunnerTest.cpp
 )
 target_compile_definitions(app_tests PRIVATE PW_PROGRAM="$<TARGET_FILE:puzzlewick>")
