@@ -150,7 +150,7 @@ SettingsFile::SettingsFile(const std::string& folder, std::chrono::milliseconds 
             return;
         case Verdict::ReadOnly:
             state = Mode::ReadOnly;
-            trouble = "Progress will not be saved: the settings file is read-only";
+            trouble = "the settings file is read-only";
             TellOnStderr(target + " is read-only: the progress in it is used, but nothing new will be saved "
                          "this run (make the file and its folder writable to keep new results)");
             return;
@@ -165,7 +165,7 @@ SettingsFile::~SettingsFile() { Close(); }
 
 void SettingsFile::GiveUp(const std::string& why) {
     state = Mode::Unusable;
-    trouble = "Progress will not be saved: the settings file cannot be used";
+    trouble = "the settings file cannot be used";
     TellOnStderr(why + "; progress is kept in memory for this run only");
 }
 
@@ -471,10 +471,10 @@ bool SettingsFile::Commit(const std::vector<StoredSettings::Batch>& batches, std
 
     const std::string detail = Describe(code);
     if (sqlite3_get_autocommit(handles->db.get()) == 0) Exec("ROLLBACK");
-    if (IsBusy(code)) why = "Progress could not be saved: another program holds the settings file";
-    else if (Primary(code) == SQLITE_FULL) why = "Progress could not be saved: the disk is full";
-    else if (IsReadOnly(code)) why = "Progress could not be saved: the settings file has become read-only";
-    else why = "Progress could not be saved: the settings file cannot be written";
+    if (IsBusy(code)) why = "another program is using the settings file";
+    else if (Primary(code) == SQLITE_FULL) why = "the disk is full";
+    else if (IsReadOnly(code)) why = "the settings file has become read-only";
+    else why = "the settings file cannot be written";
     Log::Error("StoredSettings: writing " + target + " failed: " + detail);
     return false;
 }

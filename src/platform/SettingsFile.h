@@ -38,7 +38,7 @@ public:
 
     Mode mode() const { return state; }
     const std::string& path() const { return target; }
-    // For a read-only or unusable file: the sentence the player is shown. Empty otherwise.
+    // For a read-only or unusable file: why nothing is saved, in the player's words. Empty otherwise.
     const std::string& problem() const { return trouble; }
 
     // Every stored value; false (logged) when the file cannot be read.
@@ -46,7 +46,7 @@ public:
 
     // Applies every change of `batches` in one transaction. Waits at most `lockWait` for
     // another program's write lock, calling `waiting` when the wait begins. On failure the
-    // file is unchanged, `why` is a sentence for the player and the log has the details.
+    // file is unchanged, `why` says why in the player's words and the log has the details.
     bool Commit(const std::vector<StoredSettings::Batch>& batches, std::chrono::milliseconds lockWait,
                 const std::function<void()>& waiting, std::string& why);
 

@@ -109,8 +109,8 @@ struct StoredSettings::Impl {
         changed.notify_all();
         writer.join();
         if (!queue.empty())
-            TellOnStderr(problem + " (" + filePath + "): the last " + std::to_string(queue.size()) +
-                         " change(s) of this run are lost");
+            TellOnStderr("progress could not be saved: " + problem + " (" + filePath + "); the last " +
+                         std::to_string(queue.size()) + " change(s) of this run are lost");
     }
 
     void Write(Batch batch) {
@@ -157,7 +157,8 @@ struct StoredSettings::Impl {
             }
             if (problem != why) {
                 problem = why;
-                TellOnStderr(why + " (" + filePath + "); " + (last ? "giving up" : "trying again"));
+                TellOnStderr("progress could not be saved: " + why + " (" + filePath + "); " +
+                             (last ? "giving up" : "trying again"));
             }
             changed.notify_all();
             if (last) return;

@@ -83,7 +83,7 @@ public:
     bool persistent() const;  // false when working in memory
     const std::string& path() const;
     // Empty while everything written has reached the file (or the store is in memory by
-    // choice); otherwise a sentence for the player saying why progress is not being saved.
+    // choice); otherwise why progress is not being saved, in the player's words.
     std::string saveProblem() const;
 
 private:

@@ -388,7 +388,7 @@ TEST(StoredSettingsTest, AnotherProgramsLockNeitherHoldsUpAWriteNorLosesIt) {
         EXPECT_EQ(Query(file, "SELECT value FROM settings WHERE key = 'OpenLevel'"), "5");
     }
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("Progress could not be saved: another program holds the settings file"), std::string::npos) << said;
+    EXPECT_NE(said.find("progress could not be saved: another program is using the settings file"), std::string::npos) << said;
     EXPECT_NE(said.find("saved again"), std::string::npos) << said;
     StoredSettings reopened(temp.str());
     EXPECT_EQ(reopened.GetInt("OpenLevel"), 5);

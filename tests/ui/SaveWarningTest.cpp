@@ -32,9 +32,8 @@ TEST_F(SaveWarningTest, TheLevelScreenSaysWhenProgressIsNotBeingSaved) {
         pw::GameObject* label = app.engine().world().FindPath("CanvasGlobal/SaveWarning");
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->activeInHierarchy(), c.shown) << c.dataDir;
-        auto* text = label->Find("Text")->GetComponent<pw::Text>();
-        EXPECT_EQ(text->text, app.engine().settings().saveProblem()) << c.dataDir;
-        if (c.shown) EXPECT_EQ(text->text.rfind("Progress will not be saved", 0), 0u) << text->text;
+        EXPECT_EQ(label->Find("Reason")->GetComponent<pw::Text>()->text, app.engine().settings().saveProblem()) << c.dataDir;
+        if (c.shown) EXPECT_EQ(app.engine().settings().saveProblem(), "the settings file cannot be used");
     }
 }
 
