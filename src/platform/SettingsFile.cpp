@@ -300,6 +300,9 @@ SettingsFile::Verdict SettingsFile::Check(std::string& detail) {
         return IsDamage(code) ? Verdict::Damaged : Verdict::Failed;
     }
     if (verdict == "ok") return Verdict::Ours;
+    // One line for stderr: the check's report comes in lines of its own.
+    for (char& c : verdict)
+        if (c == '\n') c = ' ';
     detail = verdict;
     return Verdict::Damaged;
 }
