@@ -64,9 +64,10 @@ TEST_F(ProgressTest, AWinWhileAnotherProgramHoldsTheFileIsStoredOnceItLetsGo) {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open((data / "settings.db").c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    // Let go while the bot plays or while the game waits to close: the result must land either way.
+    // Held longer than a copy of the game used to wait before dropping a write (and then
+    // playing the level it read back); let go while the game plays or waits to close.
     std::thread letGo([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(4000));
         sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     });
     const auto run = RunProgram({"--headless", "--level", "2", "--seed", "3", "--data-dir", dir()});
@@ -81,6 +82,7 @@ TEST_F(ProgressTest, AWinWhileAnotherProgramHoldsTheFileIsStoredOnceItLetsGo) {
     pw::StoredSettings store(dir());
     EXPECT_EQ(store.GetInt("OpenLevel"), 2);
     EXPECT_EQ(store.GetInt("Score2"), score);
+    EXPECT_FALSE(store.HasKey("Score1"));
 }
 
 }  // namespace
