@@ -32,10 +32,6 @@ double RoundHalfEven(double v) { return std::nearbyint(v); }
 void Show(const pw::ObjectRef& o, bool visible) {
     if (pw::GameObject* g = o.get()) g->SetActive(visible);
 }
-
-void ClickButton(pw::GameObject* o) {
-    if (auto* button = o ? o->GetComponent<pw::Button>() : nullptr) button->Click();
-}
 }  // namespace
 
 LevelManager::LevelManager() { stopTime = true; }
@@ -343,11 +339,9 @@ void LevelManager::UpdateClock() {
 void LevelManager::HandleKeys() {
     pw::Engine& engine = world().engine();
     if (engine.input().KeyReleased(pw::Key::Back)) {
-        pw::GameObject* pause = world().FindPath("CanvasGlobal/MenuPause");
+        // On the open pause menu the back key does nothing: its Play button is the way back.
         if (GameStatus == GameState::Map) engine.Quit();
-        // The back key toggles the pause: on the open menu it plays on, as the menu's own button does.
-        else if (pause && pause->activeInHierarchy()) ClickButton(pause->Find("Image/Play"));
-        else if (GameStatus == GameState::Playing) Show(pw::ObjectRef(pause), true);
+        else if (GameStatus == GameState::Playing) Show(pw::ObjectRef(world().FindPath("CanvasGlobal/MenuPause")), true);
     }
     if (engine.input().KeyReleased(pw::Key::W) && GameStatus == GameState::Playing) gameStatus(GameState::PreWinAnimations);
 }

@@ -32,15 +32,15 @@ TEST(ScriptRunnerTest, TheBackKeyPausesALevelAndThePauseMenuPlaysOn) {
     EXPECT_NE(r.out.find("\"state\":\"Pause\""), std::string::npos) << r.out;
 }
 
-TEST(ScriptRunnerTest, ThePauseEndsWithTheBackKeyOrWithTheNextLevel) {
+TEST(ScriptRunnerTest, ThePauseEndsWithItsPlayButtonOrWithTheNextLevel) {
     struct Case {
         const char* name;
         const char* script;
     };
     const Case cases[] = {
-        {"the back key twice", "level 1\nkey back\nwait 1\nexpect state Pause\nkey back\nwait 1\nexpect state Playing\n"},
-        // The second press lands while the menu is still popping in.
-        {"the back key twice at once", "level 1\nkey back\nkey back\nwait 1\nexpect state Playing\n"},
+        // A second back key leaves the menu open: only Play, or a new level, ends the pause.
+        {"the back key twice", "level 1\nkey back\nwait 1\nkey back\nwait 1\nexpect state Pause\n"
+                               "press CanvasGlobal/MenuPause/Image/Play\nwait 1\nexpect state Playing\n"},
         {"another level", "level 1\nkey back\nwait 1\nexpect state Pause\nlevel 2\nexpect level 2\n"},
         {"the game scene again", "level 2\nkey back\nwait 1\nexpect state Pause\nscene game\nwait 5\nexpect state Playing\n"},
     };
@@ -51,8 +51,9 @@ TEST(ScriptRunnerTest, ThePauseEndsWithTheBackKeyOrWithTheNextLevel) {
 }
 
 TEST(ScriptRunnerTest, TheClockRunsAgainOnceThePauseEnds) {
-    // Pause, play on with the back key, and the clock counts down from where it stood.
-    ScriptResult r = RunScript("level 1\nkey back\nwait 1\ndump\nwait 5\ndump\nkey back\nwait 5\ndump\n");
+    // Pause, play on, and the clock counts down from where it stood.
+    ScriptResult r = RunScript("level 1\nkey back\nwait 1\ndump\nwait 5\ndump\n"
+                               "press CanvasGlobal/MenuPause/Image/Play\nwait 5\ndump\n");
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<double> left;
     for (size_t at = r.out.find("\"timeleft\":"); at != std::string::npos; at = r.out.find("\"timeleft\":", at + 1))
