@@ -69,7 +69,7 @@ TEST(DurabilityTest, KilledRunsNeverDamageTheSettingsNorLoseAReportedResult) {
     std::map<int, Result> best;  // per level, the best result any run reported
     std::set<int> asked;         // every level a run was started on
     double runSeconds = 1.5;     // how long a whole run takes here, refined as runs complete
-    int killed = 0, completed = 0;
+    int killed = 0, killedAfterCommit = 0, completed = 0;
     for (int run = 0; killed < kills; ++run) {
         const int level = 1 + static_cast<int>(rng() % 3);
         const std::vector<std::string> args{"--headless", "--level", std::to_string(level), "--seed",
@@ -91,6 +91,7 @@ TEST(DurabilityTest, KilledRunsNeverDamageTheSettingsNorLoseAReportedResult) {
         asked.insert(level);
         if (result.killedBy == SIGKILL) {
             ++killed;
+            if (way == 1) ++killedAfterCommit;
         } else {
             ASSERT_EQ(result.exitCode, 0) << context << "\n" << result.out << result.err;
             ++completed;
@@ -119,7 +120,8 @@ TEST(DurabilityTest, KilledRunsNeverDamageTheSettingsNorLoseAReportedResult) {
         if (way == 1 && afterCommit == 1 && result.killedBy == SIGKILL) ASSERT_EQ(open, level) << context;
     }
     fs::remove_all(folder);
-    std::printf("%d kills, %d completed runs (seed %u)\n", killed, completed, seed);
+    std::printf("%d kills (%d right after a commit, %d at random moments), %d completed runs (seed %u)\n", killed,
+                killedAfterCommit, killed - killedAfterCommit, completed, seed);
 }
 
 }  // namespace
