@@ -276,8 +276,6 @@ SettingsFile::Verdict SettingsFile::Open(std::string& detail) {
         if (code != SQLITE_OK) {
             const Verdict failed = IsReadOnly(code) ? Verdict::ReadOnly : fail(code);
             Exec("ROLLBACK");
-            if (failed == Verdict::ReadOnly) return failed;
-            detail = Describe(code);
             return failed;
         }
         if (schema == Schema::Foreign) {
