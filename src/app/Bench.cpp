@@ -5,11 +5,8 @@
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
-#include "app/ScriptMoves.h"
 #include "app/TextParsing.h"
-#include "board/AI.h"
-#include "board/Item.h"
-#include "board/Square.h"
+#include "board/PointerGestures.h"
 #include "core/GameState.h"
 #include "level/LevelManager.h"
 
@@ -47,7 +44,7 @@ bool PlayLevel(GameApp& app, int level, int run, RunResult& result) {
         int col = 0, row = 0;
         pw::Vec3 dir;
         std::string why;
-        if (!FirstPossibleMove(col, row, dir) || !DragPiece(*lm, col, row, dir, kBotDrag, why)) {
+        if (!FirstPossibleMove(*lm, col, row, dir) || !DragPiece(*lm, col, row, dir, kBotDrag, why)) {
             // No move on the board: the search reshuffles it by itself.
             e.RunFrame();
         }

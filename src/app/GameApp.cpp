@@ -6,11 +6,12 @@
 #include <sstream>
 
 #include "board/BoardComponents.h"
+#include "core/SaveKeys.h"
 #include "level/LevelComponents.h"
 #include "level/LevelManager.h"
-#include "level/SoundBase.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "sound/SoundBase.h"
 #include "ui/UIComponents.h"
 
 namespace {
@@ -30,7 +31,7 @@ GameApp::GameApp(GameOptions options) : opts(std::move(options)) {
 }
 
 // The players go first; components that outlive them check SoundBase::Instance.
-GameApp::~GameApp() { LevelManager::OnLoadFailed.Remove(loadFailedListener); }
+GameApp::~GameApp() = default;
 
 void GameApp::ReportLoadFailure() const {
     // Headless runs and scripts say it themselves once their frames are done; a window would
@@ -56,7 +57,7 @@ bool GameApp::OpenDevices(std::string& why) {
 
 int GameApp::ChosenLevel() {
     if (opts.level) return *opts.level;
-    const int stored = eng->settings().GetInt("OpenLevel", 0);
+    const int stored = eng->settings().GetInt(SaveKeys::OpenLevel, 0);
     if (stored <= 0) return 1;
     // An older version stored the level before loading it, so a store may still remember a
     // level that never existed; it must not keep every plain start from playing.

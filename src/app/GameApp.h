@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "level/GameEvent.h"
 #include "platform/Engine.h"
 
 class SoundBase;
@@ -38,7 +39,7 @@ private:
     GameOptions opts;
     std::string designerFile;  // the level file UseLevelFile took, for messages
     int designerNumber = 0;    // the number it stands in for; 0 when none
-    int loadFailedListener = 0;
+    GameEvent::Subscription loadFailedListener;
     std::unique_ptr<pw::Engine> eng;
     std::unique_ptr<SoundBase> sounds;
     std::unique_ptr<MusicBase> music;

@@ -9,6 +9,7 @@
 #include "app/ScriptBoard.h"
 #include "app/TextParsing.h"
 #include "core/GameState.h"
+#include "core/SaveKeys.h"
 #include "level/LevelManager.h"
 #include "platform/Widgets.h"
 
@@ -291,10 +292,8 @@ nlohmann::json ScriptRunner::Dump() {
     d["board"] = board.dumpBoard ? board.dumpBoard() : nlohmann::json::array();
     // What the stored settings hold for this level: the best results across plays.
     pw::StoredSettings& store = Game().engine().settings();
-    char key[32];
-    std::snprintf(key, sizeof key, "Level.%03d.StarsCount", lm->currentLevel);
-    d["stored"] = {{"openLevel", store.GetInt("OpenLevel", 0)},
-                 {"stars", store.GetInt(key, 0)},
-                 {"score", store.GetInt("Score" + std::to_string(lm->currentLevel), 0)}};
+    d["stored"] = {{"openLevel", store.GetInt(SaveKeys::OpenLevel, 0)},
+                 {"stars", store.GetInt(SaveKeys::StarsCount(lm->currentLevel), 0)},
+                 {"score", store.GetInt(SaveKeys::Score(lm->currentLevel), 0)}};
     return d;
 }

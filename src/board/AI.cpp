@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "board/Board.h"
 #include "board/Item.h"
 #include "board/Square.h"
-#include "level/LevelManager.h"
 #include "platform/Animation.h"
 
 AI* AI::THIS = nullptr;
@@ -43,14 +43,16 @@ bool Caged(const Square* square) { return square && square->type == SquareTypes:
 bool SameColour(const Square* square, int color) { return square && square->item && square->item->COLOR == color; }
 }  // namespace
 
-AI::~AI() {
-    if (THIS == this) THIS = nullptr;
-}
+AI::~AI() = default;
 
-void AI::Awake() { THIS = this; }
+void AI::Awake() { instance.Claim(this); }
 
-void AI::OnDestroy() {
-    if (THIS == this) THIS = nullptr;
+void AI::OnDestroy() { instance.Release(); }
+
+// Both live on one object, so the board found once stays for the search's whole life.
+Board* AI::board() const {
+    if (!owner) owner = gameObject()->GetComponent<Board>();
+    return owner;
 }
 
 void AI::CheckPossibleCombines() { StartCoroutine(SearchCycle()); }
@@ -59,8 +61,8 @@ pw::Task AI::SearchCycle() {
     co_await Wait(1);
     allowShowTip = true;
     gotTip = false;
-    while (!LevelManager::THIS) co_await NextFrame();
-    LevelManager* level = LevelManager::THIS;
+    Board* level = nullptr;
+    while (!(level = board())) co_await NextFrame();
     while (level->gameStatus() != GameState::Playing) co_await NextFrame();
 
     if (level->DragBlocked()) {
@@ -81,7 +83,7 @@ pw::Task AI::SearchCycle() {
 }
 
 bool AI::FindPossibleMove() {
-    const LevelManager* level = LevelManager::THIS;
+    const Board* level = board();
     if (!level) return false;
     maxRows = level->maxRows;
     maxCols = level->maxCols;
@@ -165,7 +167,7 @@ void AI::CheckSquare(Square* square, int COLOR, bool moveThis) {
 }
 
 Square* AI::GetSquare(int row, int col) const {
-    const LevelManager* level = LevelManager::THIS;
+    const Board* level = board();
     if (!level || row < 0 || col < 0 || row >= level->maxRows || col >= level->maxCols) return nullptr;
     const size_t index = static_cast<size_t>(col + row * level->maxCols);
     return index < level->squaresArray.size() ? level->squaresArray[index] : nullptr;
@@ -177,21 +179,16 @@ void AI::showTip(std::vector<Item*> items) {
 }
 
 pw::Task AI::showTipCor(std::vector<pw::Ref<Item>> items) {
-    LevelManager* level = LevelManager::THIS;
+    Board* level = board();
     gotTip = true;
     corCount += 1;
     if (corCount >= 2 || !level || (level->DragBlocked() && !allowShowTip)) {
         corCount -= 1;
         co_return;
     }
-    tipID = level->moveID;
+    tipID = level->MoveCount();
     co_await Wait(1);
-    level = LevelManager::THIS;
-    if (!level) {
-        corCount -= 1;
-        co_return;
-    }
-    if (level->DragBlocked() && !allowShowTip && level->moveID != tipID) {
+    if (level->DragBlocked() && !allowShowTip && level->MoveCount() != tipID) {
         corCount -= 1;
         co_return;
     }

@@ -2,18 +2,19 @@
 // The possible-move search. While the board is still and the level is Playing it looks for
 // a swap that would make a line of three; when it finds one, the pieces of that move play
 // their hint animation after a short wait and the search repeats, and when it finds none
-// the board is reshuffled. One per level screen, on the level controller's object,
-// reachable as THIS.
+// the board is reshuffled. One per board, on the board's object (the scene attaches it);
+// the level screen's is reachable as THIS.
 
 #include <vector>
 
 #include "core/CombineType.h"
 #include "platform/GameObject.h"
+#include "platform/InstanceSlot.h"
 #include "platform/Math.h"
 
 class Item;
 class Square;
-class LevelManager;
+class Board;
 
 class AI : public pw::Component {
 public:
@@ -43,6 +44,8 @@ public:
     void CheckSquare(Square* square, int COLOR, bool moveThis);
     // The cell at (col, row), or nullptr beyond the board.
     Square* GetSquare(int row, int col) const;
+    // The board this search walks: the one on its own object.
+    Board* board() const;
     void showTip(std::vector<Item*> items);
     std::vector<Item*> GetCombine() const { return nextMoveItems; }
 
@@ -54,4 +57,6 @@ private:
 
     int maxRows = 0;
     int maxCols = 0;
+    mutable Board* owner = nullptr;
+    pw::InstanceSlot<AI> instance{THIS};
 };

@@ -1,4 +1,4 @@
 #pragma once
-// Registers the board's component types under the names templates use ("Square", "Item").
+// Registers the board's component types under the names templates and scenes use.
 
 void RegisterBoardComponents();

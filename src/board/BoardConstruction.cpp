@@ -1,8 +1,8 @@
 // Building the visible board: the cells, their block layers and obstacles, and the outline
 // drawn around the playable area.
+#include "board/Board.h"
 #include "board/Item.h"
 #include "board/Square.h"
-#include "level/LevelManager.h"
 #include "platform/Engine.h"
 #include "platform/Sprite.h"
 
@@ -21,7 +21,19 @@ pw::GameObject* AddLayer(pw::World& world, Square* square, const std::string& pr
 }
 }  // namespace
 
-void LevelManager::CreateSquare(int col, int row, bool chessColor) {
+void Board::GenerateLevel() {
+    // The checkerboard flag flips once more per row on even widths, so columns alternate too.
+    bool chessColor = false;
+    for (int row = 0; row < maxRows; ++row) {
+        if (maxCols % 2 == 0) chessColor = !chessColor;
+        for (int col = 0; col < maxCols; ++col) {
+            CreateSquare(col, row, chessColor);
+            chessColor = !chessColor;
+        }
+    }
+}
+
+void Board::CreateSquare(int col, int row, bool chessColor) {
     pw::GameObject* obj = world().Instantiate(squarePrefab, GameField.get());
     if (!obj) return;
     auto* square = obj->GetComponent<Square>();
@@ -35,6 +47,7 @@ void LevelManager::CreateSquare(int col, int row, bool chessColor) {
     if (chessColor && picture) picture->picture = squareSprite1;
     const size_t index = static_cast<size_t>(col + row * maxCols);
     if (index < squaresArray.size()) squaresArray[index] = square;
+    square->board = this;
     square->row = row;
     square->col = col;
     square->type = SquareTypes::EMPTY;
@@ -71,7 +84,7 @@ void LevelManager::CreateSquare(int col, int row, bool chessColor) {
     }
 }
 
-void LevelManager::CreateObstacles(int col, int row, Square* square, SquareTypes type) {
+void Board::CreateObstacles(int col, int row, Square* square, SquareTypes type) {
     if (!square) return;
     SquareTypes kind = type;
     if (kind == SquareTypes::NONE) {
@@ -113,7 +126,7 @@ void LevelManager::CreateObstacles(int col, int row, Square* square, SquareTypes
     square->type = kind;
 }
 
-void LevelManager::GenerateOutline() {
+void Board::GenerateOutline() {
     if (maxCols <= 0 || maxRows <= 0) return;
     for (int r = 0; r < maxRows; ++r) SetOutline(0, r, 0);
     for (int c = 0; c < maxCols; ++c) SetOutline(c, maxRows - 1, 90);
@@ -123,7 +136,7 @@ void LevelManager::GenerateOutline() {
         for (int c = 1; c < maxCols - 1; ++c) SetOutline(c, r, 0);
 }
 
-pw::GameObject* LevelManager::CreateOutline(Square* square) {
+pw::GameObject* Board::CreateOutline(Square* square) {
     pw::GameObject* o = world().CreateObject("outline", square->gameObject());
     o->localPosition = {0, 0, 0};
     auto* s = o->AddComponent<pw::SpriteRenderer>();
@@ -133,7 +146,7 @@ pw::GameObject* LevelManager::CreateOutline(Square* square) {
     return o;
 }
 
-void LevelManager::SetOutline(int col, int row, float zRot) {
+void Board::SetOutline(int col, int row, float zRot) {
     Square* square = GetSquare(col, row, true);
     if (!square) return;
     // Clamped: past the border a look-up sees the border cell itself.

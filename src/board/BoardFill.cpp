@@ -1,9 +1,9 @@
 #include "board/AI.h"
+#include "board/Board.h"
 #include "board/Item.h"
-#include "level/LevelManager.h"
-#include "level/SoundBase.h"
 #include "platform/Log.h"
 #include "platform/World.h"
+#include "sound/SoundBase.h"
 
 namespace {
 // Each round gives the pieces of every line fresh random colours and the board is clean
@@ -11,32 +11,32 @@ namespace {
 constexpr int kMaxRecolourRounds = 100;
 }  // namespace
 
-void LevelManager::NoMatches() { StartCoroutine(NoMatchesCor()); }
+void Board::NoMatches() { StartCoroutine(NoMatchesCor()); }
 
-pw::Task LevelManager::NoMatchesCor() {
-    if (GameStatus != GameState::Playing) co_return;
+pw::Task Board::NoMatchesCor() {
+    if (gameStatus() != GameState::Playing) co_return;
     if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(SoundBase::Instance->noMatch);
     if (pw::GameObject* label = world().FindPath("Canvas/NoMoreMatches")) label->SetActive(true);
     gameStatus(GameState::RegenLevel);
     co_await Wait(1);
     // The clock ran out while the label showed: the board now belongs to the closing sequence,
     // and clearing it here would score and break boxes with no move made.
-    if (GameStatus != GameState::RegenLevel) co_return;
+    if (gameStatus() != GameState::RegenLevel) co_return;
     ReGenLevel();
 }
 
-void LevelManager::ReGenLevel() {
+void Board::ReGenLevel() {
     itemsHided = false;
     dragBlocked = true;
     // Special pieces and ingredients stay; a reshuffle fades the plain ones out.
-    if (GameStatus != GameState::Playing) DestroyItems(GameStatus == GameState::RegenLevel);
-    OnLevelLoaded.Fire();
+    if (gameStatus() != GameState::Playing) DestroyItems(gameStatus() == GameState::RegenLevel);
+    BoardFilled();
     StartCoroutine(RegenMatches(false));
-    OnLevelLoaded.Fire();
+    BoardFilled();
 }
 
-pw::Task LevelManager::RegenMatches(bool onlyFalling) {
-    if (GameStatus == GameState::RegenLevel) co_await Wait(0.5);
+pw::Task Board::RegenMatches(bool onlyFalling) {
+    if (gameStatus() == GameState::RegenLevel) co_await Wait(0.5);
     if (onlyFalling) this->onlyFalling = true;
     else GenerateNewItems(false);
     // New pieces choose their colour when they start, which comes before the next physics step.
@@ -55,9 +55,8 @@ pw::Task LevelManager::RegenMatches(bool onlyFalling) {
     }
     co_await NextPhysicsStep();
 
-    if (board.setPreBoosts) board.setPreBoosts();
     this->onlyFalling = false;
-    if (GameStatus == GameState::RegenLevel) gameStatus(GameState::Playing);
+    if (gameStatus() == GameState::RegenLevel) gameStatus(GameState::Playing);
     if (!onlyFalling) dragBlocked = false;
-    if (AI::THIS) AI::THIS->CheckPossibleCombines();
+    StartMoveSearch();
 }

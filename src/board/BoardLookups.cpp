@@ -1,10 +1,13 @@
-// The level controller's ways of walking the board: by coordinates, row, column and area.
+// The ways of walking the board: by coordinates, row, column and area, and the picks of the
+// closing sequence.
 #include <algorithm>
 
+#include "board/Board.h"
+#include "board/Item.h"
 #include "board/Square.h"
-#include "level/LevelManager.h"
+#include "platform/Engine.h"
 
-Square* LevelManager::GetSquare(int col, int row, bool safe) const {
+Square* Board::GetSquare(int col, int row, bool safe) const {
     if (safe) {
         col = std::clamp(col, 0, maxCols - 1);
         row = std::clamp(row, 0, maxRows - 1);
@@ -15,7 +18,7 @@ Square* LevelManager::GetSquare(int col, int row, bool safe) const {
     return i < squaresArray.size() ? squaresArray[i] : nullptr;
 }
 
-std::vector<Item*> LevelManager::GetRow(int row) const {
+std::vector<Item*> Board::GetRow(int row) const {
     std::vector<Item*> out;
     out.reserve(static_cast<size_t>(maxCols));
     for (int c = 0; c < maxCols; ++c) {
@@ -25,7 +28,7 @@ std::vector<Item*> LevelManager::GetRow(int row) const {
     return out;
 }
 
-std::vector<Item*> LevelManager::GetColumn(int col) const {
+std::vector<Item*> Board::GetColumn(int col) const {
     std::vector<Item*> out;
     out.reserve(static_cast<size_t>(maxRows));
     for (int r = 0; r < maxRows; ++r) {
@@ -35,21 +38,21 @@ std::vector<Item*> LevelManager::GetColumn(int col) const {
     return out;
 }
 
-std::vector<Square*> LevelManager::GetRowSquaresObstacles(int row) const {
+std::vector<Square*> Board::GetRowSquaresObstacles(int row) const {
     std::vector<Square*> out;
     for (int c = 0; c < maxCols; ++c)
         if (Square* s = GetSquare(c, row, true); s && s->IsHaveDestroybleObstacle()) out.push_back(s);
     return out;
 }
 
-std::vector<Square*> LevelManager::GetColumnSquaresObstacles(int col) const {
+std::vector<Square*> Board::GetColumnSquaresObstacles(int col) const {
     std::vector<Square*> out;
     for (int r = 0; r < maxRows; ++r)
         if (Square* s = GetSquare(col, r, true); s && s->IsHaveDestroybleObstacle()) out.push_back(s);
     return out;
 }
 
-std::vector<Item*> LevelManager::GetItemsAround(const Square* square) const {
+std::vector<Item*> Board::GetItemsAround(const Square* square) const {
     std::vector<Item*> out;
     out.reserve(9);
     for (int r = square->row - 1; r <= square->row + 1; ++r)
@@ -60,14 +63,14 @@ std::vector<Item*> LevelManager::GetItemsAround(const Square* square) const {
     return out;
 }
 
-std::vector<Item*> LevelManager::GetItems() const {
+std::vector<Item*> Board::GetItems() const {
     std::vector<Item*> out;
     out.reserve(squaresArray.size());
     for (Square* s : squaresArray) out.push_back(s ? s->item : nullptr);
     return out;
 }
 
-std::vector<Square*> LevelManager::GetBottomRow() const {
+std::vector<Square*> Board::GetBottomRow() const {
     std::vector<Square*> out;
     for (int c = 0; c < maxCols; ++c)
         for (int r = maxRows - 1; r >= 0; --r)
@@ -75,5 +78,38 @@ std::vector<Square*> LevelManager::GetBottomRow() const {
                 out.push_back(s);
                 break;
             }
+    return out;
+}
+
+std::vector<Item*> Board::Pieces() const {
+    std::vector<Item*> out;
+    for (pw::GameObject* object : world().FindWithTag("Item"))
+        if (Item* item = object->GetComponent<Item>(); item && item->board == this) out.push_back(item);
+    return out;
+}
+
+std::vector<Item*> Board::GetRandomItems(int count) {
+    std::vector<Item*> candidates;
+    for (Item* item : Pieces())
+        if (item->currentType == ItemsTypes::NONE && item->nextType == ItemsTypes::NONE && !item->destroying)
+            candidates.push_back(item);
+    std::vector<Item*> picked;
+    if (candidates.empty()) {
+        if (count >= 1) gameStatus(GameState::Win);
+        return picked;
+    }
+    const size_t wanted = static_cast<size_t>(std::clamp(count, 0, static_cast<int>(candidates.size())));
+    pw::Random& random = world().engine().random();
+    while (picked.size() < wanted) {
+        Item* item = candidates[static_cast<size_t>(random.Range(0, static_cast<int>(candidates.size())))];
+        if (std::find(picked.begin(), picked.end(), item) == picked.end()) picked.push_back(item);
+    }
+    return picked;
+}
+
+std::vector<Item*> Board::GetAllExtaItems() const {
+    std::vector<Item*> out;
+    for (const Square* square : squaresArray)
+        if (square && square->item && square->item->currentType != ItemsTypes::NONE) out.push_back(square->item);
     return out;
 }

@@ -1,9 +1,9 @@
 #include <algorithm>
 
+#include "board/Board.h"
 #include "board/Square.h"
-#include "level/LevelManager.h"
 
-const std::vector<std::vector<Item*>>& LevelManager::GetMatches(FindSeparating separating, int matches) {
+const std::vector<std::vector<Item*>>& Board::GetMatches(FindSeparating separating, int matches) {
     newCombines.clear();
     countedSquares.clear();
     for (int col = 0; col < maxCols; ++col)

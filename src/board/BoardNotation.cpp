@@ -1,14 +1,14 @@
 #include "board/BoardNotation.h"
 
+#include "board/Board.h"
 #include "board/Item.h"
 #include "board/Square.h"
 #include "core/TextWords.h"
-#include "level/LevelManager.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 
 namespace {
-std::string IngredientPicture(const LevelManager& level) {
+std::string IngredientPicture(const Board& level) {
     for (const TargetObject& t : level.targetObject)
         if (t.type == Target::INGREDIENT && !t.icon.empty()) return t.icon;
     return "ingredient_1";
@@ -75,7 +75,7 @@ bool ParseBoardNotation(const std::vector<std::string>& rows, int maxCols, int m
     return true;
 }
 
-bool ApplyBoardNotation(LevelManager& level, const std::vector<std::string>& rows, std::string& why) {
+bool ApplyBoardNotation(Board& level, const std::vector<std::string>& rows, std::string& why) {
     std::vector<PieceToken> cells;
     if (!ParseBoardNotation(rows, level.maxCols, level.maxRows, cells, why)) return false;
     for (int r = 0; r < level.maxRows; ++r)

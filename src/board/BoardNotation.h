@@ -11,7 +11,7 @@
 
 #include "core/ItemsTypes.h"
 
-class LevelManager;
+class Board;
 
 struct PieceToken {
     bool present = false;
@@ -26,8 +26,8 @@ bool ParsePieceToken(const std::string& token, PieceToken& piece, std::string& w
 bool ParseBoardNotation(const std::vector<std::string>& rows, int maxCols, int maxRows, std::vector<PieceToken>& cells,
                         std::string& why);
 
-// Puts exactly these pieces on the level's board, each resting on its cell. Runs frames of
+// Puts exactly these pieces on the board, each resting on its cell. Runs frames of
 // the engine until new pieces have started (their start sequence would otherwise re-roll
 // them). False with the reason when a token does not fit or names a piece on a cell that
 // cannot hold one.
-bool ApplyBoardNotation(LevelManager& level, const std::vector<std::string>& rows, std::string& why);
+bool ApplyBoardNotation(Board& level, const std::vector<std::string>& rows, std::string& why);

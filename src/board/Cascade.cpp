@@ -3,40 +3,35 @@
 // reach, and repeat until the board is still; then end the turn.
 
 #include "board/AI.h"
+#include "board/Board.h"
 #include "board/CombineManager.h"
 #include "board/Item.h"
 #include "board/Square.h"
-#include "level/LevelManager.h"
 #include "platform/Engine.h"
 
 namespace {
 
-pw::Task FindMatchDelayCor(LevelManager& level) {
+pw::Task FindMatchDelayCor(Board& level) {
     co_await level.Wait(0.1);
     level.FindMatches();
 }
 
 bool IsPlain(const Item* item) { return item && item->currentType == ItemsTypes::NONE; }
 
-void StartMoveSearch(LevelManager& level) {
-    if (level.board.startMoveSearch) level.board.startMoveSearch();
-    else if (AI::THIS) AI::THIS->CheckPossibleCombines();
-}
-
 }  // namespace
 
-void LevelManager::FindMatches() {
+void Board::FindMatches() {
     ++cascadesStarted;
     StartCoroutine(FallingDown());
 }
 
-void LevelManager::FindMatchDelay() { StartCoroutine(FindMatchDelayCor(*this)); }
+void Board::FindMatchDelay() { StartCoroutine(FindMatchDelayCor(*this)); }
 
-pw::Task LevelManager::FallingDown() {
+pw::Task Board::FallingDown() {
     bool nearEmptySquareDetected = false;
     int combo = 0;
     stopTime = true;
-    if (AI::THIS) AI::THIS->allowShowTip = false;
+    if (AI* ai = MoveSearch()) ai->allowShowTip = false;
     timeCombo = 3;
     co_await Wait(0.1);
 
@@ -118,7 +113,7 @@ pw::Task LevelManager::FallingDown() {
 
         if (!destroyAnyway.empty()) nearEmptySquareDetected = true;
 
-        if ((board.hasMatches && board.hasMatches()) || nearEmptySquareDetected) {
+        if (!GetMatches(FindSeparating::NONE, 3).empty() || nearEmptySquareDetected) {
             co_await Wait(0.1);
             continue;
         }
@@ -150,11 +145,11 @@ pw::Task LevelManager::FallingDown() {
     latstMatchColor = -1;
     CheckItemsPositions();
     DragBlocked(false);
-    if (gameStatus() == GameState::Playing) StartMoveSearch(*this);
+    if (gameStatus() == GameState::Playing) StartMoveSearch();
     stopTime = false;
 }
 
-void LevelManager::SpreadThriving() {
+void Board::SpreadThriving() {
     for (int col = 0; col < maxCols; ++col)
         for (int row = maxRows - 1; row >= 0; --row) {
             Square* s = GetSquare(col, row);
@@ -168,7 +163,7 @@ void LevelManager::SpreadThriving() {
         }
 }
 
-void LevelManager::GenerateNewItems(bool falling) {
+void Board::GenerateNewItems(bool falling) {
     count = 0;
     for (int col = 0; col < maxCols; ++col)
         for (int row = maxRows - 1; row >= 0; --row) {
@@ -185,9 +180,8 @@ void LevelManager::GenerateNewItems(bool falling) {
         }
 }
 
-void LevelManager::DestroyItems(bool withoutEffects) {
-    for (pw::GameObject* o : world().FindWithTag("Item")) {
-        Item* item = o->GetComponent<Item>();
+void Board::DestroyItems(bool withoutEffects) {
+    for (Item* item : Pieces()) {
         if (!IsPlain(item)) continue;
         if (withoutEffects) item->SmoothDestroy();
         else item->DestroyItem(false, "", false);
@@ -196,42 +190,44 @@ void LevelManager::DestroyItems(bool withoutEffects) {
 
 // The newest pieces (the refill's, still dropping in) are last in tag order, so the polls
 // below look from the end: a busy board answers after a glance.
-bool LevelManager::IsAllItemsFallDown() const {
+bool Board::IsAllItemsFallDown() const {
     if (gameStatus() == GameState::PreWinAnimations) return true;
     const std::vector<pw::GameObject*> pieces = world().FindWithTag("Item");
     for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
         const Item* item = (*it)->GetComponent<Item>();
-        if (!item || item->falling) return false;
+        if (!item) return false;
+        if (item->board == this && item->falling) return false;
     }
     return true;
 }
 
-bool LevelManager::IsAllDestoyFinished() const {
+bool Board::IsAllDestoyFinished() const {
     const std::vector<pw::GameObject*> pieces = world().FindWithTag("Item");
     for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
         const Item* item = (*it)->GetComponent<Item>();
-        if (!item || (item->destroying && !item->animationFinished)) return false;
+        if (!item) return false;
+        if (item->board == this && item->destroying && !item->animationFinished) return false;
     }
     return true;
 }
 
-bool LevelManager::IsIngredientFalling() const {
+bool Board::IsIngredientFalling() const {
     if (gameStatus() == GameState::PreWinAnimations) return true;
     for (pw::GameObject* o : world().FindWithTag("Item")) {
         const Item* item = o->GetComponent<Item>();
-        if (item && item->currentType == ItemsTypes::INGREDIENT && item->falling) return true;
+        if (item && item->board == this && item->currentType == ItemsTypes::INGREDIENT && item->falling) return true;
     }
     return false;
 }
 
-void LevelManager::CheckItemsPositions() {
+void Board::CheckItemsPositions() {
     for (Item* item : GetItems()) {
         if (!item || !item->square) continue;
         item->gameObject()->localPosition = item->square->gameObject()->localPosition + pw::Vec3(0, 0, -0.2f);
     }
 }
 
-void LevelManager::CheckIngredient() {
+void Board::CheckIngredient() {
     for (Square* s : GetBottomRow())
         if (s->item && s->item->currentType == ItemsTypes::INGREDIENT) destroyAnyway.emplace_back(s->item);
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "board/Board.h"
 #include "board/Item.h"
 #include "board/Square.h"
-#include "level/LevelManager.h"
 #include "platform/Engine.h"
 
 namespace {
@@ -15,11 +15,11 @@ bool Contains(const std::vector<T*>& list, const T* value) {
 }
 }  // namespace
 
-CombineManager::CombineManager(LevelManager& owner) : level(owner) {}
+CombineManager::CombineManager(Board& board) : owner(board) {}
 
 const std::vector<std::vector<Item*>>& CombineManager::GetCombine() {
-    maxCols = std::max(0, level.maxCols);
-    maxRows = std::max(0, level.maxRows);
+    maxCols = std::max(0, owner.maxCols);
+    maxRows = std::max(0, owner.maxRows);
     combines.clear();
     tempCombines.clear();
     merged.clear();
@@ -44,9 +44,9 @@ const std::vector<std::vector<Item*>>& CombineManager::GetCombine() {
 
 void CombineManager::ReadBoard() {
     board.assign(static_cast<size_t>(maxCols * maxRows), Cell{});
-    const size_t cells = std::min(board.size(), level.squaresArray.size());
+    const size_t cells = std::min(board.size(), owner.squaresArray.size());
     for (size_t i = 0; i < cells; ++i) {
-        const Square* square = level.squaresArray[i];
+        const Square* square = owner.squaresArray[i];
         Item* item = square ? square->item : nullptr;
         if (!item) continue;
         board[i] = {item, item->COLOR,
@@ -145,24 +145,24 @@ ItemsTypes CombineManager::SetNextItemType(const Combine* combine) {
     if (combine->hCount >= 5 || combine->vCount >= 5) return ItemsTypes::BOMB;
     if (combine->hCount >= 3 && combine->vCount >= 3) return ItemsTypes::PACKAGE;
     if (combine->hCount == 4 || (combine->vCount == 4 && combine->hCount < 3)) {
-        if (const Item* dragged = level.lastDraggedItem.get())
+        if (const Item* dragged = owner.lastDraggedItem.get())
             return std::abs(dragged->moveDirection.x) > std::abs(dragged->moveDirection.y)
                        ? ItemsTypes::HORIZONTAL_STRIPPED
                        : ItemsTypes::VERTICAL_STRIPPED;
         // Falling pieces made the run: no swap says which way the stripes go.
-        return static_cast<ItemsTypes>(level.world().engine().random().Range(1, 3));
+        return static_cast<ItemsTypes>(owner.world().engine().random().Range(1, 3));
     }
     return ItemsTypes::NONE;
 }
 
 Item* CombineManager::ChooseCarrier(const Combine* combine) {
     const auto& items = combine->items;
-    Item* random = items[static_cast<size_t>(level.world().engine().random().Range(0, static_cast<int>(items.size())))];
-    Item* dragged = level.lastDraggedItem.get();
+    Item* random = items[static_cast<size_t>(owner.world().engine().random().Range(0, static_cast<int>(items.size())))];
+    Item* dragged = owner.lastDraggedItem.get();
     if (!dragged) return random;
     // The swapped piece that completed the shape carries it; a dragged piece of another
     // colour means its partner moved into the shape.
-    Item* candidate = dragged->COLOR == random->COLOR ? dragged : level.lastSwitchedItem.get();
+    Item* candidate = dragged->COLOR == random->COLOR ? dragged : owner.lastSwitchedItem.get();
     return candidate && Contains(items, candidate) ? candidate : random;
 }
 

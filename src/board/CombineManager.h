@@ -1,7 +1,7 @@
 #pragma once
 // The shape detector: scans the whole board for runs of three or more, merges crossing
 // runs into L, T and cross shapes, decides which special piece each shape yields and marks
-// the piece that will carry it. One per level controller, which owns it as `combineManager`.
+// the piece that will carry it. One per board, which owns it as `combineManager`.
 //
 // A scan allocates nothing once the detector has seen a board of the size: the runs, the
 // run of each cell and the result lists are kept and refilled.
@@ -12,11 +12,11 @@
 #include "board/Combine.h"
 
 class Item;
-class LevelManager;
+class Board;
 
 class CombineManager {
 public:
-    explicit CombineManager(LevelManager& level);
+    explicit CombineManager(Board& board);
 
     // The shapes of the current board, one list per shape, with the carriers of special
     // pieces marked through their nextType. Valid until the next scan.
@@ -55,7 +55,7 @@ private:
     Combine* NewCombine();
     void ReadBoard();
 
-    LevelManager& level;
+    Board& owner;  // the board it scans
     std::vector<Cell> board;
     std::vector<std::unique_ptr<Combine>> pool;  // every run made so far; the first `poolUsed` belong to this scan
     size_t poolUsed = 0;

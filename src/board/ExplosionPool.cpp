@@ -1,8 +1,8 @@
-// The pooled piece explosions: made once per level controller, lent to a destroyed piece
+// The pooled piece explosions: made once per board, lent to a destroyed piece
 // for a second, then hidden again, so a long cascade creates no effect objects.
 
+#include "board/Board.h"
 #include "board/ItemAnimEvents.h"
-#include "level/LevelManager.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/Sprite.h"
@@ -12,7 +12,7 @@ constexpr int kPoolSize = 20;
 constexpr int kIdleColor = 10;  // the animator's "color" while the effect rests
 }  // namespace
 
-pw::GameObject* LevelManager::GetExplFromPool() {
+pw::GameObject* Board::GetExplFromPool() {
     if (!itemExplPoolMade) {
         itemExplPoolMade = true;
         itemExplPool.reserve(kPoolSize);
@@ -40,7 +40,7 @@ pw::GameObject* LevelManager::GetExplFromPool() {
     return nullptr;
 }
 
-pw::Task LevelManager::HideDelayed(pw::ObjectRef effect) {
+pw::Task Board::HideDelayed(pw::ObjectRef effect) {
     co_await Wait(1);
     pw::GameObject* e = effect.get();
     if (!e) co_return;

@@ -4,14 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/Board.h"
 #include "board/Square.h"
-#include "level/LevelManager.h"
-#include "level/SoundBase.h"
 #include "platform/Animation.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/Prefab.h"
 #include "platform/Sprite.h"
+#include "sound/SoundBase.h"
 
 namespace {
 bool IsSpecial(ItemsTypes t) {
@@ -19,13 +19,11 @@ bool IsSpecial(ItemsTypes t) {
            t == ItemsTypes::BOMB;
 }
 
-// Ingredient pieces in play that show this goal's picture, falling ones included.
-int GetIngredientsCount(pw::World& world, const std::string& picture) {
+// Ingredient pieces on the board that show this goal's picture, falling ones included.
+int GetIngredientsCount(const Board& board, const std::string& picture) {
     int n = 0;
-    for (pw::GameObject* o : world.FindWithTag("Item")) {
-        auto* it = o->GetComponent<Item>();
-        if (it && it->currentType == ItemsTypes::INGREDIENT && it->sprRenderer && it->sprRenderer->picture == picture) ++n;
-    }
+    for (const Item* it : board.Pieces())
+        if (it->currentType == ItemsTypes::INGREDIENT && it->sprRenderer && it->sprRenderer->picture == picture) ++n;
     return n;
 }
 
@@ -35,9 +33,18 @@ void PlaySound(const std::string SoundBase::*clip) {
 }  // namespace
 
 void Item::Configure(const nlohmann::json& fields, pw::LoadContext& ctx) {
-    (void)ctx;
-    if (fields.contains("colorTemplates") && fields["colorTemplates"].is_array())
-        colorTemplates = fields["colorTemplates"].get<std::vector<std::string>>();
+    if (!fields.contains("colorTemplates")) return;
+    const nlohmann::json& list = fields["colorTemplates"];
+    if (!list.is_array()) {
+        ctx.Fail("Item: colorTemplates is not a list of template paths");
+        return;
+    }
+    colorTemplates.clear();
+    for (const nlohmann::json& path : list) {
+        // A wrong entry keeps its place, so the colours after it still find their templates.
+        if (!path.is_string()) ctx.Fail("Item: an entry of colorTemplates is not a template path");
+        colorTemplates.push_back(path.is_string() ? path.get<std::string>() : std::string());
+    }
 }
 
 void Item::Awake() {
@@ -69,8 +76,7 @@ void Item::Start() {
 }
 
 void Item::GenColor(int exceptColor, bool onlyNONEType) {
-    LevelManager* level = LevelManager::THIS;
-    if (!level || !square) return;
+    if (!board || !square) return;
     const int col = square->col, row = square->row;
     std::array<bool, 4> shown{};
     // A neighbour made in the same pass that has not chosen its colour yet shows none; its
@@ -82,15 +88,15 @@ void Item::GenColor(int exceptColor, bool onlyNONEType) {
     };
     // The left neighbour only counts from column 2 on, the right one not in the last column.
     if (col >= 2) {
-        const Square* s = level->GetSquare(col - 1, row);
+        const Square* s = board->GetSquare(col - 1, row);
         rule(s, s && s->CanGoInto());
     }
-    if (col < level->maxCols - 1) {
-        const Square* s = level->GetSquare(col + 1, row);
+    if (col < board->maxCols - 1) {
+        const Square* s = board->GetSquare(col + 1, row);
         rule(s, s && s->CanGoOut());
     }
     {
-        const Square* s = level->GetSquare(col, row + 1);
+        const Square* s = board->GetSquare(col, row + 1);
         rule(s, s && s->CanGoOut());
     }
     std::array<int, 4> allowed{};
@@ -108,11 +114,11 @@ void Item::GenColor(int exceptColor, bool onlyNONEType) {
     } else {
         StartCoroutine(FallingCor(square, true));
         COLOR = c;
-        for (const TargetObject& g : level->targetObject) {
+        for (const TargetObject& g : board->targetObject) {
             if (g.type != Target::INGREDIENT) continue;
-            int r = random.Range(0, level->Limit);
-            bool becomes = r == 0 && row + 1 < level->maxRows && !onlyNONEType && !g.Done() &&
-                           GetIngredientsCount(world(), g.icon) < g.GetCount();
+            int r = random.Range(0, board->Limit);
+            bool becomes = r == 0 && row + 1 < board->maxRows && !onlyNONEType && !g.Done() &&
+                           GetIngredientsCount(*board, g.icon) < g.GetCount();
             if (becomes) {
                 COLOR = 1000;
                 currentType = debugType = ItemsTypes::INGREDIENT;
@@ -158,8 +164,8 @@ std::string Item::PictureFor(ItemsTypes kind) const {
             if (!bombItems.empty()) return bombItems[0];
             break;
         case ItemsTypes::INGREDIENT:
-            if (LevelManager::THIS)
-                for (const TargetObject& g : LevelManager::THIS->targetObject)
+            if (board)
+                for (const TargetObject& g : board->targetObject)
                     if (g.type == Target::INGREDIENT) return g.icon;
             break;
     }
@@ -240,7 +246,7 @@ void Item::FixedUpdate() {
 
 void Item::SetAnimationDestroyingFinished() {
     animationFinished = true;
-    if (LevelManager::THIS) LevelManager::THIS->itemsHided = true;
+    if (board) board->itemsHided = true;
 }
 
 void Item::Update() {

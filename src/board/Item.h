@@ -1,7 +1,7 @@
 #pragma once
 // A piece: a coloured candy, a special piece or an ingredient. A display object with a
-// picture and an animator, created on a cell by Square::GenItem and removed by its
-// destruction. It chooses its colour in its first frame, falls into its cell, breathes
+// picture and an animator, created on a cell by Square::GenItem, which hands it the cell's
+// board, and removed by its destruction. It chooses its colour in its first frame, falls into its cell, breathes
 // while idle, changes kind when a special piece is born on it, and follows the player's drag.
 
 #include <string>
@@ -11,6 +11,7 @@
 #include "platform/GameObject.h"
 #include "platform/Math.h"
 
+class Board;
 class Square;
 namespace pw {
 class SpriteRenderer;
@@ -34,6 +35,7 @@ public:
     pw::SpriteRenderer* sprRenderer = nullptr;  // on the child "Sprite"
     pw::Animator* anim = nullptr;
 
+    Board* board = nullptr;  // the board of the cell that made it
     Square* square = nullptr;
     int COLOR = 0;
     int COLORView = 0;

@@ -3,13 +3,13 @@
 
 #include "board/Item.h"
 
+#include "board/Board.h"
 #include "board/ItemAnimEvents.h"
 #include "board/Square.h"
-#include "level/LevelManager.h"
-#include "level/SoundBase.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/Sprite.h"
+#include "sound/SoundBase.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void Item::CheckNeedToFall(Square* target) {
     target->item = this;
     if (square && square->item == this) square->item = nullptr;
     square = target;
-    if (LevelManager::THIS) ++LevelManager::THIS->fallMoves;
+    if (board) ++board->fallMoves;
 }
 
 void Item::StartFalling() {
@@ -53,13 +53,13 @@ void Item::StartFalling() {
     }
     // Most pieces of a cascade step are already home: land them as the fall motion would,
     // without a step sequence for each.
-    if (LevelManager::THIS) LevelManager::THIS->timeCombo = 3;
+    if (board) board->timeCombo = 3;
     gameObject()->localPosition = cell + pw::Vec3(0, 0, kPieceDepth);
     justCreatedItem = false;
 }
 
 pw::Task Item::FallingCor(Square* target, bool animate) {
-    if (LevelManager::THIS) LevelManager::THIS->timeCombo = 3;
+    if (board) board->timeCombo = 3;
     falling = true;
     pw::GameObject* self = gameObject();
     const pw::Clock& clock = world().engine().clock();
@@ -88,13 +88,13 @@ pw::Task Item::FallingCor(Square* target, bool animate) {
 }
 
 bool Item::GetNearEmptySquares() {
-    LevelManager* level = LevelManager::THIS;
-    if (!level || !square) return false;
+    const Board* owner = board;
+    if (!owner || !square) return false;
     bool slid = false;
     auto trySlide = [&](int dc) {
         const int col = square->col, row = square->row;
-        if (row >= level->maxRows - 1 || col + dc < 0 || col + dc >= level->maxCols) return;
-        Square* t = level->GetSquare(col + dc, row + 1);
+        if (row >= owner->maxRows - 1 || col + dc < 0 || col + dc >= owner->maxCols) return;
+        Square* t = owner->GetSquare(col + dc, row + 1);
         if (!t || !t->CanGoInto() || t->item || falling) return;
         CheckNeedToFall(t);
         StartFalling();
@@ -117,7 +117,7 @@ void Item::DestroyItem(bool showScore, const std::string& anim_name, bool explEf
 }
 
 pw::Task Item::DestroyCor(bool showScore, bool explEffect) {
-    LevelManager* level = LevelManager::THIS;
+    Board* owner = board;
     pw::World& w = world();
     pw::GameObject* self = gameObject();
 
@@ -136,7 +136,7 @@ pw::Task Item::DestroyCor(bool showScore, bool explEffect) {
             break;
         case ItemsTypes::NONE:
             if (anim) anim->SetTrigger("destroy");
-            if (pw::GameObject* expl = level ? level->GetExplFromPool() : nullptr) {
+            if (pw::GameObject* expl = owner ? owner->GetExplFromPool() : nullptr) {
                 if (auto* events = expl->GetComponent<ItemAnimEvents>()) events->item = this;
                 expl->localScale = {0.5f, 0.5f, 1};
                 expl->SetPosition(self->Position());
@@ -147,30 +147,27 @@ pw::Task Item::DestroyCor(bool showScore, bool explEffect) {
             break;
     }
 
-    if (level && level->limitType == LIMIT::TIME) {
+    if (owner && owner->limitType == LIMIT::TIME) {
         if (pw::GameObject* bonus = self->Find("5sec")) {
             pw::Vec3 at = bonus->Position();
             bonus->SetParent(self->parent());
             bonus->SetPosition(at);
             if (auto* a = bonus->GetComponent<pw::Animation>()) a->Play("5secfly");
             w.Destroy(bonus, 1);
-            if (level->gameStatus() == GameState::Playing) level->Limit += 5;
-            level->timeleft += 5;
+            owner->AddTimeBonus(5);
         }
     }
 
-    if (showScore && level) {
-        level->timeCombo = 5;
-        level->PopupScore(level->scoreForItem, self->Position(), COLOR);
+    if (showScore && owner) {
+        owner->timeCombo = 5;
+        owner->PopupScore(owner->scoreForItem, self->Position(), COLOR);
     }
-    if (level) level->CheckCollectedTarget(self);
+    if (owner) owner->CheckCollectedTarget(self);
 
     if (currentType == ItemsTypes::NONE)
         while (!animationFinished) co_await NextPhysicsStep();
 
     if (square) square->DestroyBlock();
-
-    if (currentType != ItemsTypes::NONE && level && level->specialPieceEffect) level->specialPieceEffect(*this);
 
     if (nextType != ItemsTypes::NONE && square) {
         if (Item* born = square->GenItem(true)) {
@@ -186,7 +183,7 @@ pw::Task Item::DestroyCor(bool showScore, bool explEffect) {
 void Item::SmoothDestroy() { StartCoroutine(SmoothDestroyCor()); }
 
 pw::Task Item::SmoothDestroyCor() {
-    if (LevelManager::THIS) LevelManager::THIS->timeCombo = 3;
+    if (board) board->timeCombo = 3;
     if (square && square->item == this) square->item = nullptr;
     SetPointerCollider(*gameObject(), false);
     if (anim) anim->SetTrigger("disAppear");

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
+#include "board/Board.h"
 #include "board/Item.h"
 #include "board/Square.h"
-#include "level/LevelManager.h"
-#include "level/SoundBase.h"
 #include "platform/Engine.h"
+#include "sound/SoundBase.h"
 
 namespace {
 
@@ -74,12 +74,12 @@ pw::Task SwapMotion(Item& moving, pw::Ref<Item> other, pw::Vec3 movingFrom, pw::
 }  // namespace
 
 pw::Task Item::Switching() {
-    LevelManager* level = LevelManager::THIS;
-    if (!level || switchDirection.SqrMagnitude() < 1e-10f || !neighborSquare || !switchItem || !square) {
+    Board* owner = board;
+    if (!owner || switchDirection.SqrMagnitude() < 1e-10f || !neighborSquare || !switchItem || !square) {
         ResetDrag();
         co_return;
     }
-    level->DragBlocked(true);
+    owner->DragBlocked(true);
 
     Item* const P = this;
     const pw::Ref<Item> otherRef(switchItem);
@@ -110,27 +110,22 @@ pw::Task Item::Switching() {
     co_await SwapMotion(*P, otherRef, p0, pTop, qRest, p0);
 
     Q = otherRef.get();
-    const bool hand = level->ActivatedBoost == BoostType::Hand;
+    const bool hand = owner->SwapWithoutMatch();
     const bool ingredient = pt == ItemsTypes::INGREDIENT || qt == ItemsTypes::INGREDIENT;
     const bool refused = !Q || (m <= 0 && b <= 0 && !hand) || (ingredient && m + b < 3);
 
     if (!refused) {
-        if (!hand) {
-            if (level->limitType == LIMIT::MOVES) level->Limit -= 1;
-            level->moveID += 1;
-        } else {
-            level->ActivatedBoost = BoostType::None;
-        }
+        owner->CountMove();
         Q->square = S;
         P->square = N;
-        level->lastDraggedItem = P;
-        level->lastSwitchedItem = Q;
+        owner->lastDraggedItem = P;
+        owner->lastSwitchedItem = Q;
 
         const pw::Vec3 d = p0 - nPos;
         if (a == 4 || b == 4) {
             if (!thisItemHaveMatch) {
-                level->lastDraggedItem = Q;
-                level->lastSwitchedItem = P;
+                owner->lastDraggedItem = Q;
+                owner->lastSwitchedItem = P;
                 Q->SetStrippedExtra(d);
                 if (a == 4) P->SetStrippedExtra(d);
             } else {
@@ -141,20 +136,16 @@ pw::Task Item::Switching() {
             if (thisItemHaveMatch && a >= 5) {
                 P->nextType = ItemsTypes::BOMB;
             } else if (!thisItemHaveMatch && b >= 5) {
-                level->lastDraggedItem = Q;
-                level->lastSwitchedItem = P;
+                owner->lastDraggedItem = Q;
+                owner->lastSwitchedItem = P;
                 Q->nextType = ItemsTypes::BOMB;
                 if (a >= 5) P->nextType = ItemsTypes::BOMB;
             }
         }
 
-        // Colour bombs, two stripes, package pairings: they fire from P before the cascade looks.
-        if (level->swapPairings) level->swapPairings(*P, *Q);
-
-        // Two colour bombs start their own sweep, and it starts the cascade; without the
-        // pairings the cascade must start here, or the board would stay locked.
-        const bool sweepStartsCascade = pt == ItemsTypes::BOMB && qt == ItemsTypes::BOMB && level->swapPairings;
-        if (!sweepStartsCascade) level->FindMatches();
+        // Until the special pieces' pairings exist, every swap that stands starts the cascade,
+        // two colour bombs included; otherwise the board would stay locked.
+        owner->FindMatches();
         ResetDrag();
         co_return;
     }
@@ -163,8 +154,8 @@ pw::Task Item::Switching() {
     S->item = P;
     if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(SoundBase::Instance->wrongMatch);
     co_await SwapMotion(*P, otherRef, pTop, p0, p0, qRest);
-    level->DragBlocked(false);
-    if (level->board.startMoveSearch) level->board.startMoveSearch();
+    owner->DragBlocked(false);
+    owner->StartMoveSearch();
     ResetDrag();
 }
 

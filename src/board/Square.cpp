@@ -1,15 +1,13 @@
 #include "board/Square.h"
 
+#include "board/Board.h"
 #include "board/Item.h"
-#include "level/LevelManager.h"
-#include "level/SoundBase.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/Sprite.h"
+#include "sound/SoundBase.h"
 
 namespace {
-LevelManager& Level() { return *LevelManager::THIS; }
-
 bool StopsFall(SquareTypes t) {
     return t == SquareTypes::NONE || t == SquareTypes::SOLIDBLOCK || t == SquareTypes::UNDESTROYABLE ||
            t == SquareTypes::THRIVING;
@@ -18,17 +16,17 @@ bool StopsFall(SquareTypes t) {
 
 Square* Square::GetNeighborLeft(bool safe) const {
     if (col == 0 && !safe) return nullptr;
-    return Level().GetSquare(col - 1, row, safe);
+    return board->GetSquare(col - 1, row, safe);
 }
 
-Square* Square::GetNeighborRight(bool safe) const { return Level().GetSquare(col + 1, row, safe); }
+Square* Square::GetNeighborRight(bool safe) const { return board->GetSquare(col + 1, row, safe); }
 
 Square* Square::GetNeighborTop(bool safe) const {
     if (row == 0 && !safe) return nullptr;
-    return Level().GetSquare(col, row - 1, safe);
+    return board->GetSquare(col, row - 1, safe);
 }
 
-Square* Square::GetNeighborBottom(bool safe) const { return Level().GetSquare(col, row + 1, safe); }
+Square* Square::GetNeighborBottom(bool safe) const { return board->GetSquare(col, row + 1, safe); }
 
 std::vector<Square*> Square::GetAllNeghbors() const {
     std::vector<Square*> out;
@@ -53,7 +51,7 @@ bool Square::IsHaveDestroybleObstacle() const {
 
 bool Square::IsHaveSolidAbove() const {
     for (int r = row; r >= 0; --r) {
-        const Square* s = Level().GetSquare(col, r);
+        const Square* s = board->GetSquare(col, r);
         if (s && s->type != SquareTypes::NONE && StopsFall(s->type)) return true;
     }
     return false;
@@ -61,8 +59,7 @@ bool Square::IsHaveSolidAbove() const {
 
 Item* Square::GenItem(bool falling) {
     if (IsNone()) return nullptr;
-    LevelManager& level = Level();
-    pw::GameObject* obj = world().Instantiate(level.itemPrefab, gameObject()->parent());
+    pw::GameObject* obj = world().Instantiate(board->itemPrefab, gameObject()->parent());
     if (!obj) return nullptr;
     auto* piece = obj->GetComponent<Item>();
     if (!piece) {
@@ -71,6 +68,7 @@ Item* Square::GenItem(bool falling) {
     }
     obj->SetTag("Item");
     obj->localScale = {0.6f, 0.6f, 0};
+    piece->board = board;
     piece->square = this;
     pw::Vec3 at = gameObject()->localPosition;
     obj->localPosition = {at.x, at.y, -0.2f};
@@ -85,14 +83,13 @@ Item* Square::GenItem(bool falling) {
 
 void Square::FallOut() {
     if (!item) return;
-    LevelManager& level = Level();
-    level.timeCombo = 3;
+    board->timeCombo = 3;
     Square* target = GetNeighborBottom();
     if (!target) return;
     if (target->IsNone()) {
         // Holes are crossed in one step: the first playable cell below takes the piece.
-        for (int r = row + 2; r < level.maxRows; ++r) {
-            Square* s = level.GetSquare(col, r);
+        for (int r = row + 2; r < board->maxRows; ++r) {
+            Square* s = board->GetSquare(col, r);
             if (s && !s->IsNone()) {
                 target = s;
                 break;
@@ -105,7 +102,6 @@ void Square::FallOut() {
 
 void Square::DestroyBlock() {
     if (type == SquareTypes::UNDESTROYABLE) return;
-    LevelManager& level = Level();
     // An obstacle that is hit itself passes nothing on, so damage never chains.
     if (type != SquareTypes::SOLIDBLOCK && type != SquareTypes::THRIVING)
         for (Square* n : GetAllNeghbors())
@@ -116,19 +112,19 @@ void Square::DestroyBlock() {
     const pw::Vec3 pos = gameObject()->Position();
     switch (type) {
         case SquareTypes::BLOCK:
-            level.CheckCollectedTarget(gameObject()->Find("Block(Clone)"));
-            level.PopupScore(level.scoreForBlock, pos, 0);
-            level.TargetBlocks(level.TargetBlocks() - 1);
+            board->CheckCollectedTarget(gameObject()->Find("Block(Clone)"));
+            board->PopupScore(board->scoreForBlock, pos, 0);
+            board->TargetBlocks(board->TargetBlocks() - 1);
             if (top)
                 if (auto* sprite = top->GetComponent<pw::SpriteRenderer>()) sprite->visible = false;
             break;
         case SquareTypes::WIREBLOCK:
-            level.PopupScore(level.scoreForWireBlock, pos, 0);
+            board->PopupScore(board->scoreForWireBlock, pos, 0);
             break;
         case SquareTypes::SOLIDBLOCK: {
-            level.CheckCollectedTarget(gameObject()->Find("SolidBlock(Clone)"));
-            if (level.myProduct <= 7) level.myProduct += 1;
-            level.PopupScore(level.scoreForSolidBlock, pos, 0);
+            board->CheckCollectedTarget(gameObject()->Find("SolidBlock(Clone)"));
+            if (board->myProduct <= 7) board->myProduct += 1;
+            board->PopupScore(board->scoreForSolidBlock, pos, 0);
             if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(SoundBase::Instance->block_destroy);
             if (!top) break;
             if (auto* animator = top->GetComponentInChildren<pw::Animator>()) animator->Play("BrickRotate");
@@ -143,8 +139,8 @@ void Square::DestroyBlock() {
             break;
         }
         case SquareTypes::THRIVING:
-            level.PopupScore(level.scoreForThrivingBlock, pos, 0);
-            level.thrivingBlockDestroyed = true;
+            board->PopupScore(board->scoreForThrivingBlock, pos, 0);
+            board->thrivingBlockDestroyed = true;
             break;
         default: break;
     }
@@ -156,13 +152,12 @@ void Square::DestroyBlock() {
 }
 
 void Square::Start() {
-    LevelManager* level = LevelManager::THIS;
-    if (!level || row != level->maxRows - 1 || level->target != Target::INGREDIENT) return;
+    if (!board || row != board->maxRows - 1 || board->target != Target::INGREDIENT) return;
     bool named = false;
-    for (Ingredients i : level->ingrTarget)
+    for (Ingredients i : board->ingrTarget)
         if (i == Ingredients::Ingredient1 || i == Ingredients::Ingredient2) named = true;
     if (!named) return;
-    if (pw::GameObject* arrow = world().Instantiate(level->arrowPrefab, gameObject())) arrow->localPosition = {0, -0.8f, 0};
+    if (pw::GameObject* arrow = world().Instantiate(board->arrowPrefab, gameObject())) arrow->localPosition = {0, -0.8f, 0};
 }
 
 void Square::OnDestroy() {

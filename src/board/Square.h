@@ -1,8 +1,8 @@
 #pragma once
 // One board cell: its grid position, its kind, the piece that stands on it and the stack
-// of layer objects (block layers, obstacles) drawn over it. Built once per level by the
-// level controller, which owns the cells through the field container; cells are never
-// rebuilt during play, only their layers, obstacles and pieces change.
+// of layer objects (block layers, obstacles) drawn over it. Built once per level by its
+// board (CreateSquare), which owns the cells through the field container and outlives
+// them; cells are never rebuilt during play, only their layers, obstacles and pieces change.
 
 #include <unordered_map>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "core/SquareTypes.h"
 #include "platform/GameObject.h"
 
+class Board;
 class Item;
 
 // Pieces already examined by a flood search, in the order it reached them. A board holds
@@ -19,6 +20,7 @@ using CountedSquares = std::vector<Item*>;
 
 class Square : public pw::Component {
 public:
+    Board* board = nullptr;  // set by the board that made the cell
     Item* item = nullptr;  // the piece that logically occupies the cell; cleared when that piece goes
     int row = 0;
     int col = 0;

@@ -1,35 +1,33 @@
 #include <algorithm>
 
+#include "board/Board.h"
 #include "board/Item.h"
 #include "board/Square.h"
-#include "level/LevelManager.h"
 
 namespace {
 bool Holds(const CountedSquares& counted, const Item* item) {
     return std::find(counted.begin(), counted.end(), item) != counted.end();
 }
 
-bool Matchable(const Item* item, int color) {
+bool Matchable(const Board* board, const Item* item, int color) {
     if (!item || item->destroying || item->COLOR != color) return false;
     if (item->currentType == ItemsTypes::BOMB || item->currentType == ItemsTypes::INGREDIENT) return false;
     // While a refill is being cleaned of ready-made lines, only the fresh pieces count.
-    const LevelManager* level = LevelManager::THIS;
-    return !(level && level->onlyFalling && !item->justCreatedItem);
+    return !(board && board->onlyFalling && !item->justCreatedItem);
 }
 
 // Every examined piece is remembered by the whole-board search, so no piece of a segment
 // starts a search of its own.
-void Remember(const CountedSquares& segment) {
-    LevelManager* level = LevelManager::THIS;
-    if (!level) return;
+void Remember(Board* board, const CountedSquares& segment) {
+    if (!board) return;
     for (Item* item : segment)
-        if (!Holds(level->countedSquares, item)) level->countedSquares.push_back(item);
+        if (!Holds(board->countedSquares, item)) board->countedSquares.push_back(item);
 }
 }  // namespace
 
 CountedSquares& Square::FindMoreMatches(int spr_COLOR, CountedSquares& countedSquares, FindSeparating separating,
                                         CountedSquares* countedSquaresGlobal) {
-    if (!Matchable(item, spr_COLOR) || Holds(countedSquares, item)) return countedSquares;
+    if (!Matchable(board, item, spr_COLOR) || Holds(countedSquares, item)) return countedSquares;
     countedSquares.push_back(item);
     Square* first = nullptr;
     Square* second = nullptr;
@@ -56,12 +54,12 @@ std::vector<Item*> Square::FindMatchesAround(FindSeparating separating, int matc
     // because it starts from a piece already counted: the result is one straight run.
     if (separating != FindSeparating::HORIZONTAL) {
         FindMoreMatches(item->COLOR, segment, FindSeparating::VERTICAL, countedSquaresGlobal);
-        Remember(segment);
+        Remember(board, segment);
         if (!enough()) segment.clear();
     }
     if (separating != FindSeparating::VERTICAL) {
         FindMoreMatches(item->COLOR, segment, FindSeparating::HORIZONTAL, countedSquaresGlobal);
-        Remember(segment);
+        Remember(board, segment);
         if (!enough()) segment.clear();
     }
     return segment;

@@ -1,13 +1,10 @@
 #include "level/LevelManager.h"
 
 #include <cmath>
-#include <cstdio>
 
-#include "board/BoardHooks.h"
-#include "board/CombineManager.h"
 #include "board/Item.h"
+#include "core/SaveKeys.h"
 #include "core/TargetObject.h"
-#include "level/SoundBase.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -15,6 +12,7 @@
 #include "platform/SystemServices.h"
 #include "platform/UILayout.h"
 #include "platform/Widgets.h"
+#include "sound/SoundBase.h"
 
 LevelManager* LevelManager::THIS = nullptr;
 LevelManager* LevelManager::Instance = nullptr;
@@ -34,26 +32,22 @@ void Show(const pw::ObjectRef& o, bool visible) {
 }
 }  // namespace
 
-LevelManager::LevelManager() { stopTime = true; }
+LevelManager::LevelManager() = default;
 
-LevelManager::~LevelManager() {
-    if (THIS == this) THIS = Instance = nullptr;
-}
+LevelManager::~LevelManager() = default;
 
 void LevelManager::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
+    ConfigureBoard(f, ctx);
     gameLevle = pw::Fields::Int(f, "gameLevle", gameLevle);
     ExtraFailedMoves = pw::Fields::Int(f, "ExtraFailedMoves", ExtraFailedMoves);
     ExtraFailedSecs = pw::Fields::Int(f, "ExtraFailedSecs", ExtraFailedSecs);
     FailedCost = pw::Fields::Int(f, "FailedCost", FailedCost);
-    squareWidth = pw::Fields::Float(f, "squareWidth", squareWidth);
-    squareHeight = pw::Fields::Float(f, "squareHeight", squareHeight);
     auto ref = [&](const char* key, pw::ObjectRef& into) {
         if (f.contains(key) && f[key].is_string())
             ctx.Reference(f[key].get<std::string>(), [&into](pw::GameObject* o) { into = pw::ObjectRef(o); });
     };
     ref("Level", Level);
     ref("LevelsMap", LevelsMap);
-    ref("GameField", GameField);
     ref("heartGroup", heartGroup);
     ref("blocksObject", blocksObject);
     ref("ingrObject", ingrObject);
@@ -61,8 +55,14 @@ void LevelManager::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
     ref("star1Anim", star1Anim);
     ref("star2Anim", star2Anim);
     ref("star3Anim", star3Anim);
-    if (f.contains("InGameBoosts"))
+    if (f.contains("InGameBoosts") && !f["InGameBoosts"].is_array())
+        ctx.Fail("LevelManager: InGameBoosts is not a list of paths");
+    else if (f.contains("InGameBoosts"))
         for (const auto& p : f["InGameBoosts"]) {
+            if (!p.is_string()) {
+                ctx.Fail("LevelManager: an entry of InGameBoosts is not a path");
+                continue;
+            }
             InGameBoosts.emplace_back();
             size_t i = InGameBoosts.size() - 1;
             ctx.Reference(p.get<std::string>(), [this, i](pw::GameObject* o) { InGameBoosts[i] = pw::ObjectRef(o); });
@@ -70,8 +70,8 @@ void LevelManager::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
 }
 
 void LevelManager::Awake() {
-    THIS = Instance = this;
-    InstallBoardHooks(*this);
+    thisSlot.Claim(this);
+    instanceSlot.Claim(this);
     if (launchLevel > 0) gameLevle = launchLevel;
     designerLevel = launchLevel > 0 && launchDesignerLevel;
 }
@@ -81,7 +81,8 @@ void LevelManager::Start() {
 }
 
 void LevelManager::OnDestroy() {
-    if (THIS == this) THIS = Instance = nullptr;
+    thisSlot.Release();
+    instanceSlot.Release();
 }
 
 void LevelManager::gameStatus(GameState state) {
@@ -102,7 +103,7 @@ void LevelManager::EnterState(GameState state) {
             break;
         case GameState::Playing:
             engine.clock().timeScale = 1;
-            if (board.startMoveSearch) board.startMoveSearch();
+            StartMoveSearch();
             break;
         case GameState::GameOver:
             Show(pw::ObjectRef(world().FindPath("CanvasGlobal/MenuFailed")), true);
@@ -192,14 +193,13 @@ void LevelManager::LoadLevel() {
     }
     // Remembered only once it has loaded: a level that is missing or broken must not become
     // the level of every later start.
-    if (!designerLevel) world().engine().settings().SetInt("OpenLevel", currentLevel);
+    if (!designerLevel) world().engine().settings().SetInt(SaveKeys::OpenLevel, currentLevel);
 }
 
 void LevelManager::StoreResult() {
     pw::StoredSettings& store = world().engine().settings();
-    char key[32];
-    std::snprintf(key, sizeof key, "Level.%03d.StarsCount", currentLevel);
-    const std::string scoreKey = "Score" + std::to_string(currentLevel);
+    const std::string key = SaveKeys::StarsCount(currentLevel);
+    const std::string scoreKey = SaveKeys::Score(currentLevel);
     // One transaction, so a result's stars never reach the disk without its score. Raised,
     // not set: another copy of the game may have stored a better result meanwhile.
     pw::StoredSettings::Batch result;
@@ -278,23 +278,12 @@ void LevelManager::EnableMap(bool enable) {
 }
 
 void LevelManager::InitLevel() {
-    if (board.build) board.build();
-    else GenerateLevel();
+    GenerateLevel();
+    AnimateField({static_cast<float>(-maxCols) / 2.75f, static_cast<float>(maxRows) / 2.75f, -10});
+    GenerateOutline();
+    ReGenLevel();
     timeleft = 59;
     Show(GameField, true);
-}
-
-void LevelManager::GenerateLevel() {
-    // The checkerboard flag flips once more per row on even widths, so columns alternate too.
-    bool chessColor = false;
-    for (int row = 0; row < maxRows; ++row) {
-        if (maxCols % 2 == 0) chessColor = !chessColor;
-        for (int col = 0; col < maxCols; ++col) {
-            CreateSquare(col, row, chessColor);
-            chessColor = !chessColor;
-        }
-    }
-    AnimateField({static_cast<float>(-maxCols) / 2.75f, static_cast<float>(maxRows) / 2.75f, -10});
 }
 
 void LevelManager::AnimateField(pw::Vec3 pos) {
@@ -320,7 +309,10 @@ void LevelManager::Update() {
     if (gameOver) return;
     UpdateClock();
     HandleKeys();
-    if (board.pointer) board.pointer();
+    // The first touch of the board starts play, before the board takes the press.
+    const pw::Input& input = world().engine().input();
+    if (input.pointerPressed && GameStatus == GameState::Playing) OnStartPlay.Fire();
+    HandleBoardPointer();
 }
 
 void LevelManager::UpdateClock() {
@@ -346,12 +338,6 @@ void LevelManager::HandleKeys() {
     if (engine.input().KeyReleased(pw::Key::W) && GameStatus == GameState::Playing) gameStatus(GameState::PreWinAnimations);
 }
 
-bool LevelManager::AllTargetsDone() const {
-    for (const TargetObject& t : targetObject)
-        if (!t.Done()) return false;
-    return true;
-}
-
 void LevelManager::CheckWinLose() {
     if (GameStatus == GameState::PreWinAnimations || GameStatus == GameState::Win) return;
     if (Limit > 0) {
@@ -365,46 +351,57 @@ void LevelManager::CheckWinLose() {
     gameStatus(GameState::PreWinAnimations);
 }
 
-int LevelManager::StarsForScore(int score) const {
-    if (score >= star3) return 3;
-    if (score >= star2) return 2;
-    if (score >= star1) return 1;
-    return 0;
-}
-
 pw::Task LevelManager::PreWinAnimationsCor() {
     if (pw::GameObject* label = world().FindPath("Canvas/CompleteLabel")) label->SetActive(true);
     co_await Wait(1);
 
     int n = limitType == LIMIT::TIME ? 8 : std::clamp(Limit, 0, 15);
-    if (board.pickPlainItems && n > 0) {
+    if (n > 0) {
         // Held by reference: a picked piece may be gone by the time its turn comes.
         std::vector<pw::Ref<Item>> picked;
-        for (Item* item : board.pickPlainItems(n)) picked.emplace_back(item);
+        for (Item* item : GetRandomItems(n)) picked.emplace_back(item);
         // A board without plain pieces ends the level right there; entering Win a second
         // time would hand back a second life and show the menu twice.
         if (GameStatus == GameState::Win) co_return;
         for (const pw::Ref<Item>& ref : picked) {
             if (limitType == LIMIT::MOVES) Limit -= 1;
-            if (Item* item = ref.get(); item && board.makeStriped) board.makeStriped(item);
+            if (Item* item = ref.get()) {
+                item->nextType = static_cast<ItemsTypes>(world().engine().random().Range(1, 3));
+                item->ChangeType();
+            }
             co_await Wait(0.5);
         }
         co_await Wait(0.3);
     }
 
     while (true) {
-        Item* special = board.firstSpecialItem ? board.firstSpecialItem() : nullptr;
-        if (!special || GameStatus == GameState::Win) break;
-        if (board.destroyItem) board.destroyItem(special);
+        const std::vector<Item*> extras = GetAllExtaItems();
+        if (extras.empty() || GameStatus == GameState::Win) break;
+        extras.front()->DestroyItem(false, "", false);
         dragBlocked = true;
         co_await Wait(0.1);
-        if (board.startCascade) board.startCascade();
+        FindMatches();
         co_await Wait(1);
         while (dragBlocked) co_await NextPhysicsStep();
     }
     co_await Wait(1);
 
-    while (dragBlocked || (board.hasMatches && board.hasMatches())) co_await Wait(0.2);
+    while (dragBlocked || !GetMatches(FindSeparating::NONE, 3).empty()) co_await Wait(0.2);
     if (GameStatus == GameState::Win) co_return;
     gameStatus(GameState::Win);
+}
+
+void LevelManager::CountMove() {
+    // The hand boost makes one swap free: it is spent instead of a move.
+    if (ActivatedBoost == BoostType::Hand) {
+        ActivatedBoost = BoostType::None;
+        return;
+    }
+    if (limitType == LIMIT::MOVES) Limit -= 1;
+    moveID += 1;
+}
+
+void LevelManager::AddTimeBonus(int seconds) {
+    if (GameStatus == GameState::Playing) Limit += seconds;
+    timeleft += static_cast<float>(seconds);
 }

@@ -4,13 +4,27 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/Engine.h"
 #include "platform/World.h"
 
 namespace pw {
 
+Component::Component() { tasks.SetOwner(this, &Component::Describe); }
+
+std::string Component::Describe(const void* component) {
+    const GameObject* object = static_cast<const Component*>(component)->gameObject();
+    return object ? "\"" + object->name + "\"" : std::string("a component without an object");
+}
+
 World& Component::world() const { return owner->world(); }
 WaitSeconds Component::Wait(double seconds) const { return WaitSeconds{&world().scheduler(), seconds}; }
 WaitNextFrame Component::NextFrame() const { return WaitNextFrame{&world().scheduler()}; }
+
+Task Component::WaitUnscaled(double seconds) const {
+    const Clock& clock = world().engine().clock();
+    const double until = clock.unscaledTime + seconds;
+    while (clock.unscaledTime < until - 1e-9) co_await NextFrame();
+}
 WaitPhysicsStep Component::NextPhysicsStep() const { return WaitPhysicsStep{&world().scheduler()}; }
 
 GameObject::GameObject(World& world, std::string name_)

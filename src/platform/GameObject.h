@@ -26,6 +26,7 @@ class LoadContext;
 
 class Component {
 public:
+    Component();
     virtual ~Component() = default;
 
     virtual void Awake() {}
@@ -57,10 +58,14 @@ public:
     WaitSeconds Wait(double seconds) const;
     WaitNextFrame NextFrame() const;
     WaitPhysicsStep NextPhysicsStep() const;
+    // A wait in real (unscaled) time, for menus that move while the game is paused.
+    [[nodiscard]] Task WaitUnscaled(double seconds) const;
 
 private:
     friend class GameObject;
     friend class World;
+    // The name a failed step sequence of this component is logged under.
+    static std::string Describe(const void* component);
     GameObject* owner = nullptr;
     bool awoken = false;
     bool started = false;

@@ -1,6 +1,9 @@
 #include "platform/Task.h"
 
 #include <algorithm>
+#include <stdexcept>
+
+#include "platform/Log.h"
 
 namespace pw {
 
@@ -50,8 +53,29 @@ void Scheduler::Clear() {
     physics.clear();
 }
 
+void Task::ReportError(promise_type& promise) noexcept {
+    std::exception_ptr error = std::exchange(promise.error, nullptr);
+    std::string what = "an exception that is not a std::exception";
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    try {
+        Log::Error("step sequence of " + promise.list->OwnerName() + " stopped: " + what);
+    } catch (...) {
+        // Out of memory while reporting: the sequence is over all the same.
+    }
+}
+
 Task& TaskList::Start(Task task) {
     std::erase_if(tasks, [](const Task& t) { return t.Done(); });
+    if (task.handle) {
+        task.handle.promise().list = this;
+        // It ran to its end before it was handed over, ended by an exception.
+        if (task.Done() && task.handle.promise().error) Task::ReportError(task.handle.promise());
+    }
     tasks.push_back(std::move(task));
     return tasks.back();
 }

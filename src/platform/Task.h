@@ -7,18 +7,24 @@
 // its tasks in a TaskList, and destroying the list destroys the frames, so a step
 // sequence never outlives the objects it touches. Awaiting another Task makes the
 // awaiting frame its owner and resumes it when the inner one finishes.
+//
+// An exception ends the sequence it was thrown in (an awaiting sequence receives it from
+// its co_await, so the whole chain ends) and nothing else: the sequence a component started
+// logs it with its owner's name, and the frame loop goes on.
 
 #include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <queue>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace pw {
 
 class Scheduler;
+class TaskList;
 
 namespace detail {
 // Shared with the scheduler so it can tell a wait whose frame has been destroyed.
@@ -34,23 +40,27 @@ public:
         std::coroutine_handle<> continuation;
         std::weak_ptr<detail::TaskLife> continuationLife;
         bool done = false;
+        std::exception_ptr error;  // what ended the sequence early, until someone reports it
+        TaskList* list = nullptr;  // the list that started it, which can name its owner
 
         Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_never initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
             std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
-                h.promise().done = true;
+                promise_type& p = h.promise();
+                p.done = true;
                 // A stopped awaiting sequence is not resumed; its frame goes when its owner does.
-                auto life = h.promise().continuationLife.lock();
-                if (auto next = h.promise().continuation; next && life && life->alive) return next;
+                auto life = p.continuationLife.lock();
+                if (auto next = p.continuation; next && life && life->alive) return next;
+                if (p.error && !p.continuation && p.list) ReportError(p);
                 return std::noop_coroutine();
             }
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception() { std::terminate(); }
+        void unhandled_exception() { error = std::current_exception(); }
         ~promise_type() { life->alive = false; }
     };
     using Handle = std::coroutine_handle<promise_type>;
@@ -87,9 +97,15 @@ public:
         handle.promise().continuation = awaiting;
         handle.promise().continuationLife = awaiting.promise().life;
     }
-    void await_resume() const noexcept {}
+    // The awaiting sequence ends with the exception that ended the awaited one.
+    void await_resume() const {
+        if (handle && handle.promise().error) std::rethrow_exception(std::exchange(handle.promise().error, nullptr));
+    }
 
 private:
+    friend class TaskList;
+    // Logs the exception that ended a started sequence, with its owner's name.
+    static void ReportError(promise_type& promise) noexcept;
     Handle handle;
 };
 
@@ -166,6 +182,14 @@ struct WaitPhysicsStep {
 // The tasks a component started. Finished tasks are dropped on the next start.
 class TaskList {
 public:
+    // Names the owner in the log line of a sequence that ended with an exception.
+    using DescribeOwner = std::string (*)(const void* owner);
+    void SetOwner(const void* who, DescribeOwner describe) {
+        owner = who;
+        describeOwner = describe;
+    }
+    std::string OwnerName() const { return describeOwner ? describeOwner(owner) : std::string("a step sequence"); }
+
     Task& Start(Task task);
     // Safe from inside one of these tasks: they stop at once and their frames are freed
     // at the end of the frame.
@@ -174,6 +198,8 @@ public:
 
 private:
     std::vector<Task> tasks;
+    const void* owner = nullptr;
+    DescribeOwner describeOwner = nullptr;
 };
 
 // Frames of stopped tasks, freed by the frame loop when no step sequence is running.

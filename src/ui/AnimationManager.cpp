@@ -1,7 +1,7 @@
 #include "ui/AnimationManager.h"
 
 #include "level/LevelManager.h"
-#include "level/SoundBase.h"
+#include "sound/SoundBase.h"
 #include "platform/Engine.h"
 #include "platform/Prefab.h"
 #include "platform/Widgets.h"
@@ -62,9 +62,7 @@ pw::Task AnimationManager::Open() {
     world().tweens().Kill(self);
     // Panels open while the game is paused too, so the pop-in follows real time.
     world().tweens().Start(self, {pw::TweenProperty::LocalScale, {1, 1, 1}, openTime, 0, pw::Ease::OutBack, true, {}});
-    const pw::Clock& clock = world().engine().clock();
-    double until = clock.unscaledTime + openTime + holdTime;
-    while (clock.unscaledTime < until - 1e-9) co_await NextFrame();
+    co_await WaitUnscaled(openTime + holdTime);
     self->localScale = {1, 1, 1};
     OnFinished();
 }

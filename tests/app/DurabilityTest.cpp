@@ -117,7 +117,9 @@ TEST(DurabilityTest, KilledRunsNeverDamageTheSettingsNorLoseAReportedResult) {
         const int open = store.GetInt("OpenLevel");
         ASSERT_TRUE(open == 0 || asked.count(open)) << context << ": OpenLevel " << open;
         // Killed right after its first commit, the level start: that commit is on the disk.
-        if (way == 1 && afterCommit == 1 && result.killedBy == SIGKILL) ASSERT_EQ(open, level) << context;
+        if (way == 1 && afterCommit == 1 && result.killedBy == SIGKILL) {
+            ASSERT_EQ(open, level) << context;
+        }
     }
     fs::remove_all(folder);
     std::printf("%d kills (%d right after a commit, %d at random moments), %d completed runs (seed %u)\n", killed,

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "app/GameApp.h"
-#include "app/ScriptMoves.h"
+#include "board/PointerGestures.h"
 #include "core/GameState.h"
 #include "level/LevelManager.h"
 
@@ -46,7 +46,7 @@ TEST_F(ScreenshotTest, TheLevelScreenDrawsInARealWindowStillAndMidCascade) {
 
     int col = 0, row = 0;
     pw::Vec3 dir;
-    ASSERT_TRUE(FirstPossibleMove(col, row, dir));
+    ASSERT_TRUE(FirstPossibleMove(*LevelManager::THIS, col, row, dir));
     ASSERT_TRUE(DragPiece(*LevelManager::THIS, col, row, dir, 0.6f, why)) << why;
     frames(12);  // pieces exploding, about to fall
     Save(engine, "cascade.png");

@@ -90,7 +90,7 @@ TEST(Cascade, RowOfThreeExplodesScoresAndRefills) {
     EXPECT_GE(LevelManager::Score - scoreBefore, 3 * f.level().scoreForItem);
     EXPECT_GE(f.level().cascadeSteps - stepsBefore, 1u);
     ExpectFullAndResting(f);
-    EXPECT_FALSE(f.level().board.hasMatches && f.level().board.hasMatches());
+    EXPECT_TRUE(f.level().GetMatches(FindSeparating::NONE, 3).empty());
     EXPECT_FALSE(f.level().stopTime);
     EXPECT_FALSE(f.level().DragBlocked());
 }

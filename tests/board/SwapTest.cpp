@@ -9,8 +9,8 @@
 
 #include "ScenarioBoard.h"
 #include "TestSupport.h"
-#include "app/ScriptMoves.h"
 #include "board/Item.h"
+#include "board/PointerGestures.h"
 #include "board/Square.h"
 #include "level/LevelManager.h"
 #include "platform/Engine.h"

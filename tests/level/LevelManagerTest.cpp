@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include "../platform/TempFolder.h"
-#include "app/GameApp.h"
+#include "GameScene.h"
 #include "level/LevelManager.h"
 #include "platform/Log.h"
 #include "platform/Widgets.h"
@@ -17,13 +13,13 @@ const char* kScoreLevel =
 const char* kScoreGoals = R"({ "targets": [ { "type": 0, "icon": "score", "color": 0, "targetCount": 100 } ] })";
 
 struct LevelManagerTest : ::testing::Test {
-    std::unique_ptr<GameApp> app;
+    std::unique_ptr<GameScene> app;
 
     pw::Engine& engine() { return app->engine(); }
     LevelManager& level() { return *LevelManager::THIS; }
 
     void Start(const std::string& text = kScoreLevel, const std::string& goals = kScoreGoals, pw::Vec2 screen = {720, 1280}) {
-        app = std::make_unique<GameApp>(GameOptions{});
+        app = std::make_unique<GameScene>();
         engine().SetDevices(std::make_unique<pw::NullRenderDevice>(screen), nullptr);
         engine().resources().Override("Levels/999", text);
         engine().resources().Override("Targets/Level999", goals);
@@ -46,8 +42,8 @@ struct LevelManagerTest : ::testing::Test {
 
 TEST_F(LevelManagerTest, PreparationShowsTheGoalsThenBuildsAndFliesTheFieldIn) {
     std::vector<std::string> events;
-    LevelManager::OnEnterGame.Add([&] { events.push_back("enter"); });
-    LevelManager::OnLevelLoaded.Add([&] { events.push_back("loaded"); });
+    GameEvent::Subscription entered = LevelManager::OnEnterGame.Add([&] { events.push_back("enter"); });
+    GameEvent::Subscription loaded = LevelManager::OnLevelLoaded.Add([&] { events.push_back("loaded"); });
     Start();
     engine().RunFrame();
     EXPECT_EQ(level().gameStatus(), GameState::PrepareGame);
@@ -191,55 +187,6 @@ TEST_F(LevelManagerTest, AMalformedLevelIsNotStartedAndSaysWhy) {
     engine().RunFrame();
     EXPECT_FALSE(level().levelLoaded);
     EXPECT_EQ(level().lastLoad().line, 3);
-}
-
-TEST_F(LevelManagerTest, OnlyAShippedLevelThatLoadedIsRememberedAsTheOneToOpen) {
-    app = std::make_unique<GameApp>(GameOptions{});
-    auto start = [&](int number) {
-        app->StartLevel(number);
-        engine().Advance(0.5);
-        return LevelManager::THIS && LevelManager::THIS->levelLoaded;
-    };
-    ASSERT_TRUE(start(2));
-    EXPECT_EQ(engine().settings().GetInt("OpenLevel"), 2);
-    // A level that does not exist is played as asked (and fails), but is not remembered.
-    EXPECT_FALSE(start(77));
-    EXPECT_EQ(level().currentLevel, 77);
-    EXPECT_EQ(engine().settings().GetInt("OpenLevel"), 2);
-    engine().resources().Override("Levels/5", "MODE 0\nSIZE 3/3\nLIMIT 0/x\n");
-    EXPECT_FALSE(start(5));
-    EXPECT_EQ(engine().settings().GetInt("OpenLevel"), 2);
-    EXPECT_EQ(app->ChosenLevel(), 2);
-    // What an older version may have left behind: a level that never existed.
-    engine().settings().SetInt("OpenLevel", 999);
-    EXPECT_EQ(app->ChosenLevel(), 1);
-}
-
-TEST_F(LevelManagerTest, ADesignersLevelTouchesNoneOfThePlayersProgress) {
-    pw::test::TempFolder temp;
-    const auto text = temp.Write("try.txt", kScoreLevel);
-    temp.Write("try.json", kScoreGoals);
-    app = std::make_unique<GameApp>(GameOptions{});
-    pw::StoredSettings& store = engine().settings();
-    store.SetInt("OpenLevel", 3);
-    int number = 0;
-    std::string why;
-    ASSERT_TRUE(app->UseLevelFile(text.string(), number, why)) << why;
-    app->StartLevel(number);
-    ASSERT_TRUE(ReachPlaying());
-    EXPECT_TRUE(level().designerLevel);
-    LevelManager::Score = 250;
-    level().gameStatus(GameState::PreWinAnimations);
-    ASSERT_TRUE(engine().AdvanceUntil([&] { return level().gameStatus() == GameState::Win; }, 60));
-    EXPECT_EQ(store.GetInt("OpenLevel"), 3);
-    EXPECT_FALSE(store.HasKey("Level." + std::to_string(number) + ".StarsCount"));
-    EXPECT_FALSE(store.HasKey("Score" + std::to_string(number)));
-
-    // The next shipped level is the player's again.
-    app->StartLevel(2);
-    ASSERT_TRUE(ReachPlaying());
-    EXPECT_FALSE(level().designerLevel);
-    EXPECT_EQ(store.GetInt("OpenLevel"), 2);
 }
 
 TEST_F(LevelManagerTest, TallScreensGetALargerViewAndAShiftedPanel) {

@@ -12,10 +12,10 @@
 const char* const BoardFixture::kScoreGoal = R"({ "targets": [ { "type": 0, "icon": "score", "color": 0, "targetCount": 100000 } ] })";
 
 BoardFixture::BoardFixture(uint64_t seed) {
-    GameOptions options;
-    options.engine.headless = true;
-    options.engine.seed = seed;
-    app = std::make_unique<GameApp>(options);
+    pw::EngineOptions options;
+    options.headless = true;
+    options.seed = seed;
+    scene = std::make_unique<GameScene>(options);
 }
 
 BoardFixture::~BoardFixture() = default;
@@ -46,7 +46,7 @@ bool BoardFixture::Load(const std::string& levelText, const std::string& goalsJs
     pw::Engine& e = engine();
     e.resources().Override("Levels/999", levelText);
     e.resources().Override("Targets/Level999", goalsJson);
-    app->StartLevel(999);
+    scene->StartLevel(999);
     bool playing = e.AdvanceUntil(
         [] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; }, 60);
     if (!playing) {
@@ -80,7 +80,7 @@ bool BoardFixture::Still() const {
     LevelManager* level = LevelManager::THIS;
     if (!level) return true;
     if (level->dragBlocked) return false;
-    for (pw::GameObject* o : app->engine().world().FindWithTag("Item")) {
+    for (pw::GameObject* o : scene->engine().world().FindWithTag("Item")) {
         auto* item = o->GetComponent<Item>();
         if (item && (item->falling || item->destroying)) return false;
     }

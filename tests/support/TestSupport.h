@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/GameApp.h"
+#include "GameScene.h"
 
 class LevelManager;
 class Square;
@@ -53,13 +53,12 @@ public:
     Square* Cell(int col, int row) const;
     Item* Piece(int col, int row) const;
     LevelManager& level() const;
-    pw::Engine& engine() { return app->engine(); }
-    pw::World& world() { return app->engine().world(); }
-    GameApp& game() { return *app; }
+    pw::Engine& engine() { return scene->engine(); }
+    pw::World& world() { return scene->engine().world(); }
     const std::string& why() const { return failure; }
 
 private:
-    std::unique_ptr<GameApp> app;
+    std::unique_ptr<GameScene> scene;
     std::string failure;
 };
 

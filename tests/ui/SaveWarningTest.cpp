@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/GameApp.h"
+#include "GameScene.h"
 #include "level/LevelManager.h"
 #include "platform/Widgets.h"
 
@@ -24,16 +24,18 @@ TEST_F(SaveWarningTest, TheLevelScreenSaysWhenProgressIsNotBeingSaved) {
         bool shown;
     } cases[] = {{"", false}, {(temp / "data").string(), false}, {blocked.string(), true}};
     for (const Case& c : cases) {
-        GameOptions options;
-        options.engine.dataDir = c.dataDir;
-        GameApp app(options);
+        pw::EngineOptions options;
+        options.dataDir = c.dataDir;
+        GameScene app(options);
         app.StartLevel(1);
         app.engine().Advance(0.5);
         pw::GameObject* label = app.engine().world().FindPath("CanvasGlobal/SaveWarning");
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->activeInHierarchy(), c.shown) << c.dataDir;
         EXPECT_EQ(label->Find("Reason")->GetComponent<pw::Text>()->text, app.engine().settings().saveProblem()) << c.dataDir;
-        if (c.shown) EXPECT_EQ(app.engine().settings().saveProblem(), "the settings file cannot be used");
+        if (c.shown) {
+            EXPECT_EQ(app.engine().settings().saveProblem(), "the settings file cannot be used");
+        }
     }
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/InstanceSlot.h"
+
 namespace pw {
 class Engine;
 }
@@ -14,7 +16,6 @@ class SoundBase {
 public:
     static SoundBase* Instance;
     explicit SoundBase(pw::Engine& engine);
-    ~SoundBase();
 
     void PlayOneShot(const std::string& clip);
     // Re-reads the stored switch (0 mutes).
@@ -29,13 +30,13 @@ public:
 
 private:
     pw::Engine& engine;
+    pw::InstanceSlot<SoundBase> instance{Instance};
 };
 
 class MusicBase {
 public:
     static MusicBase* Instance;
     explicit MusicBase(pw::Engine& engine);
-    ~MusicBase();
 
     const std::vector<std::string> music{"music0", "music1"};
     void Play(size_t track, bool loop = true);
@@ -44,4 +45,5 @@ public:
 
 private:
     pw::Engine& engine;
+    pw::InstanceSlot<MusicBase> instance{Instance};
 };

@@ -1,25 +1,7 @@
-#include "board/BoardHooks.h"
+// The level's goals: what the board destroyed counts toward them, and when they are all done.
 #include "board/Item.h"
 #include "level/LevelManager.h"
 #include "platform/Sprite.h"
-
-void InstallCellHooks(LevelManager& level) {
-    level.board.build = [&level] {
-        level.GenerateLevel();
-        level.GenerateOutline();
-        if (level.board.fill) level.board.fill();
-    };
-}
-
-// Until the score pop-ups exist the points go straight to the level score, and a score goal
-// follows the score itself.
-void LevelManager::PopupScore(int value, pw::Vec3 pos, int color) {
-    (void)pos;
-    (void)color;
-    Score += value;
-    for (TargetObject& t : targetObject)
-        if (t.type == Target::SCORE) t.countCollected = Score;
-}
 
 // Goal counting without the flights to the goal icons, which come with the level screen's
 // goal display. An ingredient counts by its picture, a block layer by its name; a solid box
@@ -40,4 +22,10 @@ void LevelManager::CheckCollectedTarget(pw::GameObject* obj) {
         }
         if (accepted) t.countCollected += 1;
     }
+}
+
+bool LevelManager::AllTargetsDone() const {
+    for (const TargetObject& t : targetObject)
+        if (!t.Done()) return false;
+    return true;
 }

@@ -1,4 +1,4 @@
-#include "level/SoundBase.h"
+#include "sound/SoundBase.h"
 
 #include "platform/Engine.h"
 
@@ -6,12 +6,8 @@ SoundBase* SoundBase::Instance = nullptr;
 MusicBase* MusicBase::Instance = nullptr;
 
 SoundBase::SoundBase(pw::Engine& e) : engine(e) {
-    Instance = this;
+    instance.Claim(this);
     ApplySwitch();
-}
-
-SoundBase::~SoundBase() {
-    if (Instance == this) Instance = nullptr;
 }
 
 void SoundBase::PlayOneShot(const std::string& clip) { engine.audio().PlaySound(clip); }
@@ -19,12 +15,8 @@ void SoundBase::PlayOneShot(const std::string& clip) { engine.audio().PlaySound(
 void SoundBase::ApplySwitch() { engine.audio().SetSoundVolume(engine.settings().GetInt("Sound", 1) == 0 ? 0.0f : 1.0f); }
 
 MusicBase::MusicBase(pw::Engine& e) : engine(e) {
-    Instance = this;
+    instance.Claim(this);
     ApplySwitch();
-}
-
-MusicBase::~MusicBase() {
-    if (Instance == this) Instance = nullptr;
 }
 
 void MusicBase::Play(size_t track, bool loop) {

@@ -1,9 +1,0 @@
-set(PW_BOARD_CASCADE
-  ${CMAKE_CURRENT_SOURCE_DIR}/CascadeHooks.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/Cascade.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/ExplosionPool.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/ItemAnimEvents.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/ItemFalling.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/ItemSwitch.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/PointerInput.cpp
-)

@@ -1,9 +1,0 @@
-set(PW_BOARD_CELLS
-  ${CMAKE_CURRENT_SOURCE_DIR}/CellHooks.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/Square.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/Item.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/BoardLookups.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/BoardConstruction.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/BoardComponents.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/BoardNotation.cpp
-)

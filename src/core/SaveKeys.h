@@ -1,0 +1,18 @@
+#pragma once
+// The keys of the stored settings the game writes, in one place, so the level controller,
+// the launcher and the script runner read and write the same ones (and the player record's
+// table of keys can take them over as they are).
+
+#include <string>
+
+namespace SaveKeys {
+
+// The level last opened; the launcher starts there.
+inline constexpr const char* OpenLevel = "OpenLevel";
+
+// "Level.007.StarsCount": the best stars earned on a level.
+std::string StarsCount(int level);
+// "Score7": the best score on a level.
+std::string Score(int level);
+
+}  // namespace SaveKeys

@@ -1,8 +1,0 @@
-set(PW_PLATFORM_SERVICES
-  ${CMAKE_CURRENT_SOURCE_DIR}/StoredSettings.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/SettingsFile.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/Log.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/Random.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/Resources.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/SystemServices.cpp
-)
