@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/Log.h"
 
 namespace {
 
@@ -27,6 +32,15 @@ public:
     pw::Task Outer() {
         co_await Inner();
         log->push_back("outer");
+    }
+    pw::Task Throws(double after, std::string label) {
+        log->push_back(label + ":start");
+        if (after > 0) co_await Wait(after);
+        throw std::runtime_error(label + " went wrong");
+    }
+    pw::Task AwaitsAThrow() {
+        co_await Throws(0.5, "inner");
+        log->push_back("not reached");
     }
     pw::Task Physics(int* steps) {
         while (true) {
@@ -132,6 +146,35 @@ TEST_F(TaskTest, EqualWakeTimesResumeInTheOrderTheySlept) {
     stepper->StartCoroutine(stepper->Waits(0.5, "b"));
     engine.Advance(0.6);
     EXPECT_EQ(log, (std::vector<std::string>{"a:start", "b:start", "a:after", "b:after"}));
+}
+
+// A sequence that throws ends there and is logged with its owner's name; its owner's other
+// sequences and the frame loop go on. Thrown before the first wait (while starting), after a
+// wait, and inside an awaited sequence (which ends the awaiting one with it).
+TEST_F(TaskTest, AnExceptionEndsOnlyItsOwnSequenceAndIsLoggedWithItsOwner) {
+    struct Case {
+        const char* name;
+        std::function<pw::Task(Stepper&)> start;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"at once", [](Stepper& s) { return s.Throws(0, "first"); }, "first went wrong"},
+        {"after a wait", [](Stepper& s) { return s.Throws(0.2, "later"); }, "later went wrong"},
+        {"awaited", [](Stepper& s) { return s.AwaitsAThrow(); }, "inner went wrong"},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        owner->name = std::string("thrower ") + c.name;
+        stepper->StartCoroutine(stepper->Waits(1, "sibling"));
+        stepper->StartCoroutine(c.start(*stepper));
+        engine.Advance(1.5);
+        const std::string recent = pw::Log::Recent(5);
+        EXPECT_NE(recent.find("step sequence of \"thrower " + std::string(c.name) + "\" stopped: " + c.logged),
+                  std::string::npos)
+            << c.name << ":\n" << recent;
+        EXPECT_EQ(std::count(log.begin(), log.end(), "sibling:after"), 1) << c.name;
+        EXPECT_EQ(std::count(log.begin(), log.end(), "not reached"), 0) << c.name;
+    }
 }
 
 }  // namespace
