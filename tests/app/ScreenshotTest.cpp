@@ -10,15 +10,17 @@
 
 namespace {
 
-// The level screen in a real window on the test's X display, saved as PNGs beside the
-// build and in /tmp/pw-shots for a person to look at: the still board, then mid-cascade.
+// The level screen in a real window on the test's X display, saved as PNGs in the build
+// tree (tests/app/screenshots) for a person to look at: the goal pop-up, the still board,
+// mid-cascade and the completion menu. The game runs at fixed headless frames and only the
+// shots are drawn and presented, so the test costs four frames of drawing, not thousands.
 struct ScreenshotTest : ::testing::Test {
     void Save(pw::Engine& engine, const std::string& name) {
-        std::filesystem::create_directories("screenshots");
-        std::filesystem::create_directories("/tmp/pw-shots");
-        std::string path = "screenshots/" + name;
+        const std::filesystem::path dir = PW_SHOTS_DIR;
+        std::filesystem::create_directories(dir);
+        const std::string path = (dir / name).string();
+        engine.screen().Render(engine.world());
         ASSERT_TRUE(engine.screen().SaveScreenshot(path));
-        std::filesystem::copy_file(path, "/tmp/pw-shots/" + name, std::filesystem::copy_options::overwrite_existing);
         // A drawn board with pieces, frame and menus is far from a blank frame in size.
         EXPECT_GT(std::filesystem::file_size(path), 40000u) << name;
     }
@@ -27,7 +29,7 @@ struct ScreenshotTest : ::testing::Test {
 TEST_F(ScreenshotTest, TheLevelScreenDrawsInARealWindowStillAndMidCascade) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
     GameOptions options;
-    options.engine.headless = false;
+    options.engine.headless = true;  // fixed frames, nothing drawn between the shots
     options.engine.seed = 11;
     GameApp app(options);
     std::string why;
@@ -39,7 +41,7 @@ TEST_F(ScreenshotTest, TheLevelScreenDrawsInARealWindowStillAndMidCascade) {
     };
     frames(50);
     Save(engine, "preplay.png");
-    for (int i = 0; i < 60 * 20 && !(LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing); ++i) frames(1);
+    engine.AdvanceUntil([] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; }, 20);
     ASSERT_EQ(LevelManager::THIS->gameStatus(), GameState::Playing);
     frames(60);
     Save(engine, "level.png");
@@ -52,9 +54,9 @@ TEST_F(ScreenshotTest, TheLevelScreenDrawsInARealWindowStillAndMidCascade) {
     Save(engine, "cascade.png");
 
     // The developer key W closes the level: the closing sequence, then the completion menu.
-    for (int i = 0; i < 60 * 10 && !BoardStill(*LevelManager::THIS); ++i) frames(1);
+    engine.AdvanceUntil([] { return BoardStill(*LevelManager::THIS); }, 10);
     engine.input().ReleaseKey(pw::Key::W);
-    for (int i = 0; i < 60 * 60 && LevelManager::THIS->gameStatus() != GameState::Win; ++i) frames(1);
+    engine.AdvanceUntil([] { return LevelManager::THIS->gameStatus() == GameState::Win; }, 60);
     ASSERT_EQ(LevelManager::THIS->gameStatus(), GameState::Win);
     frames(40);
     Save(engine, "complete.png");
