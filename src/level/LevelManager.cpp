@@ -167,7 +167,12 @@ void LevelManager::PrepareGame() {
     squaresArray.assign(static_cast<size_t>(maxCols * maxRows), nullptr);
 
     LoadLevel();
-    if (!levelLoaded) return;  // the log says why; the goal pop-up is not shown
+    if (!levelLoaded) {
+        // The log has the details; the player gets the reason and a way out instead of an
+        // empty level screen. The goal pop-up is not shown.
+        ShowLoadFailure();
+        return;
+    }
 
     for (const SquareBlocks& b : levelSquaresFile) {
         if (b.block == SquareTypes::BLOCK) targetBlocks += 1;
@@ -244,6 +249,18 @@ bool LevelManager::ProcessGameDataFromString(const std::string& mapText) {
         pw::Log::Error(DescribeFailure(loadResult));
     }
     return loadResult.ok;
+}
+
+void LevelManager::ShowLoadFailure() {
+    pw::GameObject* panel = world().FindPath("CanvasGlobal/LoadFailed");
+    if (!panel) return;
+    auto text = [panel](const char* path) {
+        pw::GameObject* o = panel->Find(path);
+        return o ? o->GetComponent<pw::Text>() : nullptr;
+    };
+    if (pw::Text* title = text("Title")) title->text = "Level " + std::to_string(currentLevel) + " could not be loaded";
+    if (pw::Text* reason = text("Reason")) reason->text = loadResult.reason;
+    panel->SetActive(true);
 }
 
 void LevelManager::EnableMap(bool enable) {
@@ -332,7 +349,9 @@ void LevelManager::HandleKeys() {
     pw::Engine& engine = world().engine();
     if (engine.input().KeyReleased(pw::Key::Back)) {
         // On the open pause menu the back key does nothing: its Play button is the way back.
-        if (GameStatus == GameState::Map) engine.Quit();
+        // There is no map screen to go back to yet: Back on the map, or on a level that could
+        // not be loaded, ends the game.
+        if (GameStatus == GameState::Map || (GameStatus == GameState::PrepareGame && !levelLoaded)) engine.Quit();
         else if (GameStatus == GameState::Playing) Show(pw::ObjectRef(world().FindPath("CanvasGlobal/MenuPause")), true);
     }
     if (engine.input().KeyReleased(pw::Key::W) && GameStatus == GameState::Playing) gameStatus(GameState::PreWinAnimations);

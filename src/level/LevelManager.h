@@ -78,6 +78,8 @@ public:
     bool ProcessGameDataFromString(const std::string& mapText);
     const LevelLoadResult& lastLoad() const { return loadResult; }
     void EnableMap(bool enable);
+    // The level did not load: a panel says which and why, and Back leaves.
+    void ShowLoadFailure();
     void MenuPlayEvent() { OnMenuPlay.Fire(); }
 
     // The board (built on entering WaitForPopup)

@@ -189,6 +189,25 @@ TEST_F(LevelManagerTest, AMalformedLevelIsNotStartedAndSaysWhy) {
     EXPECT_EQ(level().lastLoad().line, 3);
 }
 
+TEST_F(LevelManagerTest, ALevelThatFailsToLoadSaysSoOnScreenAndBackLeavesIt) {
+    Start("MODE 0\nSIZE 3/3\nLIMIT 0/x\n");
+    engine().RunFrame();
+    ASSERT_FALSE(level().levelLoaded);
+    ASSERT_TRUE(Shown("CanvasGlobal/LoadFailed"));
+    auto* reason = engine().world().FindPath("CanvasGlobal/LoadFailed/Reason")->GetComponent<pw::Text>();
+    EXPECT_EQ(reason->text, level().lastLoad().reason);
+    EXPECT_FALSE(reason->text.empty());
+    EXPECT_FALSE(engine().quitting());
+    engine().input().ReleaseKey(pw::Key::Back);
+    engine().RunFrame();
+    EXPECT_TRUE(engine().quitting());
+
+    // A level that loads never shows the panel.
+    Start();
+    ASSERT_TRUE(ReachPlaying());
+    EXPECT_FALSE(Shown("CanvasGlobal/LoadFailed"));
+}
+
 TEST_F(LevelManagerTest, TallScreensGetALargerViewAndAShiftedPanel) {
     struct Case {
         pw::Vec2 screen;
