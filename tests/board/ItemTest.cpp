@@ -8,6 +8,8 @@
 #include "board/Item.h"
 #include "board/Square.h"
 #include "level/LevelManager.h"
+#include "platform/Engine.h"
+#include "platform/Prefab.h"
 #include "platform/Sprite.h"
 
 namespace {
@@ -190,6 +192,30 @@ TEST(ItemIdle, BreathesWithinItsRangeKeepingItsArea) {
         ASSERT_NEAR(s.x + s.y, 2 * high, 1e-3f) << "it narrows as much as it stretches";
     }
     EXPECT_LT(lowest, high - 0.045f) << "four seconds hold a full breath even at the slowest speed";
+}
+
+// A template with a field of the wrong type is reported by the loader, never thrown through
+// it: a throw would end the game in the middle of building a scene.
+TEST(ItemConfigure, AWrongFieldTypeIsReportedNotThrown) {
+    pw::Engine engine{pw::EngineOptions{}};
+    struct Case {
+        const char* fields;
+        std::vector<std::string> templates;
+    };
+    const Case cases[] = {
+        {R"({"colorTemplates": 3})", {}},
+        {R"({"colorTemplates": "Prefabs/Item"})", {}},
+        // A wrong entry keeps its place, so the later colours still find their templates.
+        {R"({"colorTemplates": [1, "Prefabs/Item"]})", {"", "Prefabs/Item"}},
+        {R"({"colorTemplates": [null, {"a": 1}]})", {"", ""}},
+    };
+    for (const Case& c : cases) {
+        Item item;
+        pw::LoadContext ctx(engine.world(), nullptr, "test");
+        EXPECT_NO_THROW(item.Configure(nlohmann::json::parse(c.fields), ctx)) << c.fields;
+        EXPECT_FALSE(ctx.errors.empty()) << c.fields;
+        EXPECT_EQ(item.colorTemplates, c.templates) << c.fields;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "GameScene.h"
 #include "level/LevelManager.h"
 #include "platform/Log.h"
+#include "platform/Prefab.h"
 #include "platform/Widgets.h"
 
 namespace {
@@ -206,6 +207,23 @@ TEST_F(LevelManagerTest, ALevelThatFailsToLoadSaysSoOnScreenAndBackLeavesIt) {
     Start();
     ASSERT_TRUE(ReachPlaying());
     EXPECT_FALSE(Shown("CanvasGlobal/LoadFailed"));
+}
+
+TEST(LevelManagerConfigure, AWrongFieldTypeIsReportedNotThrown) {
+    pw::Engine engine{pw::EngineOptions{}};
+    for (const char* fields : {R"({"InGameBoosts": 7})", R"({"InGameBoosts": [1, "/Canvas"]})",
+                               R"({"InGameBoosts": [null]})"}) {
+        LevelManager level;
+        pw::LoadContext ctx(engine.world(), nullptr, "test");
+        EXPECT_NO_THROW(level.Configure(nlohmann::json::parse(fields), ctx)) << fields;
+        EXPECT_FALSE(ctx.errors.empty()) << fields;
+    }
+    // The tolerant readers keep the default of a number field given a text.
+    LevelManager level;
+    pw::LoadContext ctx(engine.world(), nullptr, "test");
+    EXPECT_NO_THROW(level.Configure(nlohmann::json::parse(R"({"gameLevle": "two", "squareWidth": [1]})"), ctx));
+    EXPECT_EQ(level.gameLevle, 1);
+    EXPECT_FLOAT_EQ(level.squareWidth, 1.2f);
 }
 
 TEST_F(LevelManagerTest, TallScreensGetALargerViewAndAShiftedPanel) {
