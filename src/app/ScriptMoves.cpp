@@ -31,37 +31,37 @@ Square* CellAt(LevelManager& level, int col, int row, std::string& why) {
 
 }  // namespace
 
-void InstallScriptMoveCommands(ScriptRunner::BoardCommands& commands) {
-    commands.swap = [](int col, int row, const std::string& dirName, std::string& why) {
-        pw::Vec3 dir;
-        if (!SwapDirection(dirName, dir)) {
-            why = "direction \"" + dirName + "\" is not left, right, up or down";
-            return false;
-        }
-        LevelManager* level = BoardLevel(why);
-        if (!level) return false;
-        if (level->DragBlocked()) {
-            why = "the board is busy (settle first)";
-            return false;
-        }
-        if (!CellAt(*level, col, row, why)) return false;
-        return DragPiece(*level, col, row, dir, kSwapDragDistance, why);
-    };
-    commands.tap = [](int col, int row, std::string& why) {
-        LevelManager* level = BoardLevel(why);
-        if (!level) return false;
-        Square* cell = CellAt(*level, col, row, why);
-        if (!cell) return false;
-        pw::Engine& engine = level->world().engine();
-        const pw::Vec2 at = engine.WorldToScreen(cell->gameObject()->Position());
-        engine.input().Press(at);
-        engine.RunFrame();
-        engine.input().Release(at);
-        engine.RunFrame();
-        return true;
-    };
-    commands.boardStill = [] {
-        LevelManager* level = LevelManager::THIS;
-        return !level || BoardStill(*level);
-    };
+bool ScriptSwap(int col, int row, const std::string& dirName, std::string& why) {
+    pw::Vec3 dir;
+    if (!SwapDirection(dirName, dir)) {
+        why = "direction \"" + dirName + "\" is not left, right, up or down";
+        return false;
+    }
+    LevelManager* level = BoardLevel(why);
+    if (!level) return false;
+    if (level->DragBlocked()) {
+        why = "the board is busy (settle first)";
+        return false;
+    }
+    if (!CellAt(*level, col, row, why)) return false;
+    return DragPiece(*level, col, row, dir, kSwapDragDistance, why);
+}
+
+bool ScriptTap(int col, int row, std::string& why) {
+    LevelManager* level = BoardLevel(why);
+    if (!level) return false;
+    Square* cell = CellAt(*level, col, row, why);
+    if (!cell) return false;
+    pw::Engine& engine = level->world().engine();
+    const pw::Vec2 at = engine.WorldToScreen(cell->gameObject()->Position());
+    engine.input().Press(at);
+    engine.RunFrame();
+    engine.input().Release(at);
+    engine.RunFrame();
+    return true;
+}
+
+bool ScriptBoardStill() {
+    LevelManager* level = LevelManager::THIS;
+    return !level || BoardStill(*level);
 }

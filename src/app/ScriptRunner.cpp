@@ -13,8 +13,6 @@
 #include "level/LevelManager.h"
 #include "platform/Widgets.h"
 
-ScriptRunner::BoardCommands ScriptRunner::board;
-
 namespace {
 
 // Longer than any level's clock, short enough that a typo cannot stall a test run for hours.
@@ -35,10 +33,7 @@ bool IsSceneName(const std::string& name) {
 }  // namespace
 
 ScriptRunner::ScriptRunner(std::ostream& o, std::ostream& e, GameOptions startOptions)
-    : out(o), err(e), options(std::move(startOptions)) {
-    InstallScriptBoardCommands(board);
-    InstallScriptMoveCommands(board);
-}
+    : out(o), err(e), options(std::move(startOptions)) {}
 
 ScriptRunner::~ScriptRunner() = default;
 
@@ -167,14 +162,12 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int n) {
     }
     if (cmd == "settle") {
         if (!need(0)) return false;
-        if (!board.boardStill) return Fail(n, "settle needs a board");
-        Game().engine().AdvanceUntil(board.boardStill, 120);
+        Game().engine().AdvanceUntil(ScriptBoardStill, 120);
         return true;
     }
     if (cmd == "board") {
         // The rows follow on the next lines; a value here would be silently lost.
         if (!need(0)) return false;
-        if (!board.setBoard) return Fail(n, "board needs a board");
         if (!LevelManager::THIS) return Fail(n, "board needs a level (start one with 'level N')");
         std::vector<std::string> rows;
         for (int r = 0; r < LevelManager::THIS->maxRows; ++r) {
@@ -184,31 +177,27 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int n) {
             rows.push_back(row);
         }
         std::string why;
-        if (!board.setBoard(rows, why)) return Fail(n, "board: " + why);
+        if (!ScriptSetBoard(rows, why)) return Fail(n, "board: " + why);
         return true;
     }
     if (cmd == "swap") {
         int col = 0, row = 0;
         if (!need(3) || !cell(col, row)) return false;
-        if (!board.swap) return Fail(n, "swap needs a board");
         std::string why;
-        if (!board.swap(col, row, w[3], why)) return Fail(n, "swap: " + why);
+        if (!ScriptSwap(col, row, w[3], why)) return Fail(n, "swap: " + why);
         return true;
     }
     if (cmd == "tap") {
         int col = 0, row = 0;
         if (!need(2) || !cell(col, row)) return false;
-        if (!board.tap) return Fail(n, "tap needs a board");
         std::string why;
-        if (!board.tap(col, row, why)) return Fail(n, "tap: " + why);
+        if (!ScriptTap(col, row, why)) return Fail(n, "tap: " + why);
         return true;
     }
     if (cmd == "boost") {
         if (!need(1)) return false;
-        if (!board.boost) return Fail(n, "boost needs the in-level boosts");
-        std::string why;
-        if (!board.boost(w[1], why)) return Fail(n, "boost: " + why);
-        return true;
+        // The level screen has no boost buttons to press yet.
+        return Fail(n, "boost needs the in-level boosts");
     }
     if (cmd == "dump") {
         if (!need(0)) return false;
@@ -289,7 +278,7 @@ nlohmann::json ScriptRunner::Dump() {
                          {"targetCount", t.targetCount},
                          {"countCollected", t.countCollected}});
     d["goals"] = goals;
-    d["board"] = board.dumpBoard ? board.dumpBoard() : nlohmann::json::array();
+    d["board"] = ScriptDumpBoard();
     // What the stored settings hold for this level: the best results across plays.
     pw::StoredSettings& store = Game().engine().settings();
     d["stored"] = {{"openLevel", store.GetInt(SaveKeys::OpenLevel, 0)},

@@ -3,7 +3,6 @@
 // command finishes before the next starts; errors name the line. It is the interface for
 // tests, bots, level designers and benchmarks.
 
-#include <functional>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -31,17 +30,6 @@ public:
     nlohmann::json Dump();
     GameApp* app() { return game.get(); }
     int status = 0;
-
-    // The board commands and the board part of the dump, filled in by the board engine.
-    struct BoardCommands {
-        std::function<bool(const std::vector<std::string>& rows, std::string& why)> setBoard;
-        std::function<bool(int col, int row, const std::string& dir, std::string& why)> swap;
-        std::function<bool(int col, int row, std::string& why)> tap;
-        std::function<bool(const std::string& boost, std::string& why)> boost;
-        std::function<bool()> boardStill;
-        std::function<nlohmann::json()> dumpBoard;
-    };
-    static BoardCommands board;
 
 private:
     GameApp& Game();
