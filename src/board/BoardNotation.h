@@ -30,4 +30,4 @@ bool ParseBoardNotation(const std::vector<std::string>& rows, int maxCols, int m
 // the engine until new pieces have started (their start sequence would otherwise re-roll
 // them). False with the reason when a token does not fit or names a piece on a cell that
 // cannot hold one.
-bool ApplyBoardNotation(Board& level, const std::vector<std::string>& rows, std::string& why);
+bool ApplyBoardNotation(Board& board, const std::vector<std::string>& rows, std::string& why);

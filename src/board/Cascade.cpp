@@ -11,9 +11,9 @@
 
 namespace {
 
-pw::Task FindMatchDelayCor(Board& level) {
-    co_await level.Wait(0.1);
-    level.FindMatches();
+pw::Task FindMatchDelayCor(Board& board) {
+    co_await board.Wait(0.1);
+    board.FindMatches();
 }
 
 bool IsPlain(const Item* item) { return item && item->currentType == ItemsTypes::NONE; }
