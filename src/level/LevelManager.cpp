@@ -38,6 +38,7 @@ LevelManager::~LevelManager() = default;
 
 void LevelManager::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
     ConfigureBoard(f, ctx);
+    ConfigureScoring(f, ctx);
     gameLevle = pw::Fields::Int(f, "gameLevle", gameLevle);
     ExtraFailedMoves = pw::Fields::Int(f, "ExtraFailedMoves", ExtraFailedMoves);
     ExtraFailedSecs = pw::Fields::Int(f, "ExtraFailedSecs", ExtraFailedSecs);
@@ -295,6 +296,10 @@ void LevelManager::EnableMap(bool enable) {
 }
 
 void LevelManager::InitLevel() {
+    myProduct = 1;
+    iscombo = false;
+    timeCombo = 3;
+    if (pw::Text* t = numberTarget.get()) t->text = "X1";
     GenerateLevel();
     AnimateField({static_cast<float>(-maxCols) / 2.75f, static_cast<float>(maxRows) / 2.75f, -10});
     GenerateOutline();
@@ -324,6 +329,7 @@ void LevelManager::EndAnimGamField() { gameStatus(GameState::Playing); }
 
 void LevelManager::Update() {
     if (gameOver) return;
+    UpdateCombo(world().engine().clock().deltaTime);
     UpdateClock();
     HandleKeys();
     // The first touch of the board starts play, before the board takes the press.

@@ -20,6 +20,10 @@
 #include "platform/InstanceSlot.h"
 #include "platform/Math.h"
 
+namespace pw {
+class Text;
+}
+
 class LevelManager : public Board {
 public:
     static LevelManager* THIS;
@@ -98,6 +102,16 @@ public:
 
     // Points and goals the board reports (Scoring.cpp, GoalCounting.cpp).
     void PopupScore(int value, pw::Vec3 pos, int color) override;
+    // Scoring (Scoring.cpp). The board multiplier myProduct lives on the board, which raises it.
+    int myscore = 0;       // the tool multiplier bought for this level; 0 is none
+    bool iscombo = false;  // the board multiplier's window (timeCombo) is counting down
+    pw::Ref<pw::Text> numberTarget;  // shows the board multiplier
+    // The board multiplier's window opens: it now lasts while the board keeps moving.
+    void StartComboWindow();
+    // Counts the window down; three seconds of a still board bring the multiplier back to 1.
+    void UpdateCombo(float deltaTime);
+    // Raises the stars the score has reached and shows their effects, each sound once.
+    void CheckStars();
     void CheckCollectedTarget(pw::GameObject* obj) override;
 
     // Moves and the clock the board reports.
@@ -109,6 +123,7 @@ public:
 
 private:
     void EnterState(GameState state);
+    void ConfigureScoring(const nlohmann::json& fields, pw::LoadContext& ctx);
     void UpdateClock();
     void HandleKeys();
 

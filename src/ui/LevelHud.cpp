@@ -32,9 +32,10 @@ void LevelHud::LateUpdate() {
         shownLimit = lm->Limit;
         shownTime = time;
         if (time) {
-            int s = std::max(0, shownLimit);
+            // Seconds, never minutes: the clock of a 64-second level reads 00:64, as the
+            // levels were tuned to read it.
             char buf[16];
-            std::snprintf(buf, sizeof buf, "%02d:%02d", s / 60, s % 60);
+            std::snprintf(buf, sizeof buf, "00:%02d", std::max(0, shownLimit));
             t->text = buf;
         } else {
             t->text = std::to_string(shownLimit);

@@ -32,7 +32,8 @@ TEST(SquareDamage, HitsNeighbouringBoxesButNeverChains) {
     EXPECT_EQ(f.Cell(3, 2)->type, SquareTypes::EMPTY);
     EXPECT_EQ(f.Cell(4, 2)->type, SquareTypes::SOLIDBLOCK) << "a box hit by damage passes none on";
     EXPECT_TRUE(f.Cell(1, 2)->block.empty());
-    EXPECT_EQ(LevelManager::Score - scoreBefore, 2 * level.scoreForSolidBlock);
+    // Each box raises the multiplier before its own points are counted.
+    EXPECT_EQ(LevelManager::Score - scoreBefore, (2 * productBefore + 3) * level.scoreForSolidBlock);
     EXPECT_EQ(level.myProduct, productBefore + 2);
 
     // The knocked-off box flies off in front of the board, then goes.

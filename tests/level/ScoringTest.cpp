@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "GameScene.h"
+#include "board/Square.h"
+#include "level/LevelManager.h"
+#include "platform/Devices.h"
+
+namespace {
+
+// Stars at 100, 200 and 300; a score goal, so the goal follows the score.
+const char* kLevel =
+    "MODE 0\nSIZE 4/4\nLIMIT 0/40\nCOLOR LIMIT 4\nSTARS 100/200/300\nCOLLECT COUNT 0/0\nCOLLECT ITEMS 0/0\n"
+    "11 11 11 11\n11 11 11 11\n11 11 11 11\n11 11 11 11\n";
+const char* kGoals = R"({ "targets": [ { "type": 0, "icon": "score", "color": 0, "targetCount": 100000 } ] })";
+
+struct ScoringTest : ::testing::Test {
+    std::unique_ptr<GameScene> app;
+
+    pw::Engine& engine() { return app->engine(); }
+    LevelManager& level() { return *LevelManager::THIS; }
+    pw::NullAudioDevice& speaker() { return dynamic_cast<pw::NullAudioDevice&>(engine().audio()); }
+
+    void SetUp() override {
+        app = std::make_unique<GameScene>();
+        engine().SetDevices(std::make_unique<pw::NullRenderDevice>(), std::make_unique<pw::NullAudioDevice>());
+        engine().resources().Override("Levels/999", kLevel);
+        engine().resources().Override("Targets/Level999", kGoals);
+        app->StartLevel(999);
+        ASSERT_TRUE(engine().AdvanceUntil(
+            [] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; }, 10));
+        // The board is still and nothing the fill scored counts.
+        engine().Advance(0.5);
+        level().myProduct = 1;
+        level().iscombo = false;
+        LevelManager::Score = 0;
+        level().stars = 0;
+    }
+    void TearDown() override { app.reset(); }
+
+    int Played(const std::string& clip) {
+        const auto& h = speaker().History();
+        return static_cast<int>(std::count(h.begin(), h.end(), "sound:" + clip));
+    }
+    Square* SolidBox() {
+        for (Square* s : level().squaresArray)
+            if (s && s->type == SquareTypes::SOLIDBLOCK) return s;
+        return nullptr;
+    }
+};
+
+TEST_F(ScoringTest, BothMultipliersScaleThePointsAndTheScoreGoalFollows) {
+    struct Case {
+        int product, tool, value, added;
+    } cases[] = {
+        {1, 0, 10, 10},   // no tool multiplier: 0 counts as 1
+        {3, 2, 10, 60},   // both at once
+        {1, 3, 100, 300}, // the tool alone
+        {8, 1, 100, 800}, // the board multiplier at its cap
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("product " + std::to_string(c.product) + " tool " + std::to_string(c.tool));
+        LevelManager::Score = 5;
+        level().myProduct = c.product;
+        level().myscore = c.tool;
+        level().PopupScore(c.value, {0, 0, 0}, 1);
+        EXPECT_EQ(LevelManager::Score, 5 + c.added);
+        EXPECT_EQ(level().targetObject.at(0).countCollected, LevelManager::Score);
+    }
+}
+
+TEST_F(ScoringTest, AboxRaisesTheMultiplierBeforeItsOwnPointsButNeverPastEight) {
+    Square* box = SolidBox();
+    ASSERT_NE(box, nullptr) << "the first fill leaves one solid box";
+    level().myProduct = 8;
+    box->DestroyBlock();
+    EXPECT_EQ(level().myProduct, 8);
+    EXPECT_EQ(LevelManager::Score, 8 * level().scoreForSolidBlock);
+}
+
+TEST_F(ScoringTest, TheMultiplierFallsBackToOneThreeSecondsAfterTheBoardIsStill) {
+    Square* box = SolidBox();
+    ASSERT_NE(box, nullptr);
+    box->DestroyBlock();
+    ASSERT_EQ(level().myProduct, 2);
+    EXPECT_EQ(LevelManager::Score, 2 * level().scoreForSolidBlock);
+    EXPECT_TRUE(level().iscombo);
+    // Whatever the box's removal set moving has settled well inside the window.
+    ASSERT_TRUE(engine().AdvanceUntil([&] { return !level().dragBlocked; }, 2));
+    level().timeCombo = 3;
+    engine().Advance(2.8);
+    EXPECT_EQ(level().myProduct, 2) << "the window is still open";
+    engine().Advance(0.4);
+    EXPECT_EQ(level().myProduct, 1);
+    EXPECT_FALSE(level().iscombo);
+    EXPECT_FLOAT_EQ(level().timeCombo, 3);
+    // Points after the fall back are plain again.
+    const int before = LevelManager::Score;
+    level().PopupScore(10, {0, 0, 0}, 0);
+    EXPECT_EQ(LevelManager::Score - before, 10);
+}
+
+TEST_F(ScoringTest, PassingTwoStarsAtOnceShowsBothEffectsEachWithItsSoundOnce) {
+    speaker().ClearHistory();
+    level().PopupScore(250, {0, 0, 0}, 0);  // from nothing past 100 and 200
+    EXPECT_EQ(level().stars, 2);
+    EXPECT_EQ(Played("star1"), 1);
+    EXPECT_EQ(Played("star2"), 1);
+    EXPECT_EQ(Played("star3"), 0);
+    EXPECT_TRUE(level().star1Anim.get()->activeSelf());
+    EXPECT_TRUE(level().star2Anim.get()->activeSelf());
+    EXPECT_FALSE(level().star3Anim.get()->activeSelf());
+
+    level().PopupScore(10, {0, 0, 0}, 0);  // more points past the same stars: no sound again
+    EXPECT_EQ(Played("star1"), 1);
+    EXPECT_EQ(Played("star2"), 1);
+
+    level().PopupScore(100, {0, 0, 0}, 0);
+    EXPECT_EQ(level().stars, 3);
+    EXPECT_EQ(Played("star3"), 1);
+    EXPECT_TRUE(level().star3Anim.get()->activeSelf());
+}
+
+}  // namespace
