@@ -268,6 +268,8 @@ nlohmann::json ScriptRunner::Dump() {
     d["limitType"] = lm->limitType == LIMIT::TIME ? "TIME" : "MOVES";
     d["timeleft"] = lm->timeleft;
     d["stars"] = lm->stars;
+    d["myProduct"] = lm->myProduct;
+    d["timeCombo"] = lm->timeCombo;
     d["moveID"] = lm->moveID;
     d["dragBlocked"] = lm->dragBlocked;
     nlohmann::json goals = nlohmann::json::array();

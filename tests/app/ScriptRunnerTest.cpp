@@ -162,6 +162,18 @@ TEST(ScriptRunnerTest, TheBoardCommandReadsEveryTokenAndNoValue) {
     });
 }
 
+TEST(ScriptRunnerTest, TheDumpShowsTheScoreTheStarsAndTheBoardMultiplierWithItsWindow) {
+    ScriptResult r = RunScript("level 1\nsettle\nexpect myProduct 1\nexpect stars 0\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string line = r.out.substr(0, r.out.find('\n'));
+    const nlohmann::json d = nlohmann::json::parse(line, nullptr, false);
+    ASSERT_TRUE(d.is_object()) << r.out;
+    ASSERT_TRUE(d.contains("timeCombo"));
+    // Three seconds while the board is still, five right after a piece is destroyed.
+    EXPECT_GE(d["timeCombo"].get<double>(), 0);
+    EXPECT_LE(d["timeCombo"].get<double>(), 5);
+}
+
 TEST(ScriptRunnerTest, ExpectComparesNumbersWithinAToleranceAndRefusesUnknownPaths) {
     RunCases({
         {"exact", "level 1\nexpect level 1\n", 0, ""},
