@@ -15,6 +15,7 @@
 
 #include "core/FindSeparating.h"
 #include "core/GameState.h"
+#include "core/ItemsTypes.h"
 #include "core/LevelFields.h"
 #include "core/SquareTypes.h"
 #include "platform/GameObject.h"
@@ -101,10 +102,22 @@ public:
     // Up to `count` distinct random plain pieces that nothing else has claimed. A board
     // without any has nothing left to play with: the level is won.
     std::vector<Item*> GetRandomItems(int count);
-    // Every piece of a kind other than a plain one, in cell order.
+    // Every piece of a kind other than a plain one, in the world's tag order.
     std::vector<Item*> GetAllExtaItems() const;
     // This board's pieces, in the world's tag order (the newest last).
     std::vector<Item*> Pieces() const;
+
+    // Special pieces (BoardSpecials.cpp)
+    std::string stripesEffect = "Prefabs/Effects/Stripes";  // the line-clear beam
+    void StrippedShow(pw::GameObject* obj, bool horrizontal);
+    // Every piece of colour p becomes a special piece; the colour bomb's pairings call these.
+    void SetTypeByColor(int p, ItemsTypes nextType);
+    void SetTypeByColorSelectionVERTICAL_STRIPPED(int p, ItemsTypes nextType);
+    void SetTypeByColorSelectionHORIZONTAL(int p, ItemsTypes nextType);
+    void SetTypeByColorSelectionpage(int p, ItemsTypes nextType);
+    void SetTypeByColorSelectionVerAndHor(int p, ItemsTypes nextType);
+    // Two sweeps from this column outward, a column every 0.3 s; the longer starts the cascade.
+    void DestroyDoubleBomb(int col);
 
     // Construction (BoardConstruction.cpp)
     void GenerateLevel();  // the cells, in a checkerboard of two pictures
@@ -167,6 +180,13 @@ public:
     void CheckIngredient();
     void SpreadThriving();  // at most one plain piece next to a thriving block is overgrown
 
+private:
+    ItemsTypes RandomStripedType();
+    // nextKind NONE gives each piece a random striped kind; fire queues them for destruction.
+    void ConvertColor(int p, ItemsTypes nextKind, bool fire);
+    [[nodiscard]] pw::Task SweepColumns(int first, int last, int step, bool startsCascade);
+
+public:
     // The pointer (PointerInput.cpp): a press on a piece starts its drag, a release over a
     // piece ends it. The level calls it every frame.
     void HandleBoardPointer();

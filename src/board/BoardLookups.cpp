@@ -109,7 +109,7 @@ std::vector<Item*> Board::GetRandomItems(int count) {
 
 std::vector<Item*> Board::GetAllExtaItems() const {
     std::vector<Item*> out;
-    for (const Square* square : squaresArray)
-        if (square && square->item && square->item->currentType != ItemsTypes::NONE) out.push_back(square->item);
+    for (Item* item : Pieces())
+        if (item->currentType != ItemsTypes::NONE) out.push_back(item);
     return out;
 }

@@ -99,6 +99,17 @@ public:
     [[nodiscard]] pw::Task DestroyCor(bool showScore, bool explEffect);
     [[nodiscard]] pw::Task SmoothDestroyCor();
 
+    // Special effects and pairings (ItemEffects.cpp)
+    void DestroyHorizontal();
+    void DestroyVertical();
+    void DestroyPackage();
+    void DestroyColor(int p);
+    // What this piece's kind does when it is destroyed.
+    void FireSpecialEffect();
+    void CheckChocoBomb(Item* item1, Item* item2);
+    void CheckPackageAndStripped(Item* item1, Item* item2);
+    void CheckPackageAndPackage(Item* item1, Item* item2);
+
     // Lifecycle (Item.cpp)
     bool startSequenceDone = false;  // the first-frame colour choice has run
     void Configure(const nlohmann::json& fields, pw::LoadContext& ctx) override;

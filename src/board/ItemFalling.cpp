@@ -120,8 +120,11 @@ pw::Task Item::DestroyCor(bool showScore, bool explEffect) {
     Board* owner = board;
     pw::World& w = world();
     pw::GameObject* self = gameObject();
+    // An effect may turn the piece plain while it goes; only a piece that began plain waits
+    // for an explosion's end.
+    const ItemsTypes kind = currentType;
 
-    switch (currentType) {
+    switch (kind) {
         case ItemsTypes::VERTICAL_STRIPPED:
         case ItemsTypes::HORIZONTAL_STRIPPED:
             if (anim) anim->SetTrigger("destroy");
@@ -164,10 +167,11 @@ pw::Task Item::DestroyCor(bool showScore, bool explEffect) {
     }
     if (owner) owner->CheckCollectedTarget(self);
 
-    if (currentType == ItemsTypes::NONE)
+    if (kind == ItemsTypes::NONE)
         while (!animationFinished) co_await NextPhysicsStep();
 
     if (square) square->DestroyBlock();
+    FireSpecialEffect();
 
     if (nextType != ItemsTypes::NONE && square) {
         if (Item* born = square->GenItem(true)) {

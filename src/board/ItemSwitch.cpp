@@ -18,6 +18,8 @@ constexpr float kDragThreshold = 0.1f;  // world units the pointer must travel t
 constexpr float kDragRounding = 1e-4f;
 constexpr float kSwapSpeed = 5;         // the exchange takes 1/5 s each way
 
+bool IsStriped(ItemsTypes t) { return t == ItemsTypes::VERTICAL_STRIPPED || t == ItemsTypes::HORIZONTAL_STRIPPED; }
+
 }  // namespace
 
 pw::Vec3 Item::GetMousePosition() const {
@@ -143,9 +145,25 @@ pw::Task Item::Switching() {
             }
         }
 
-        // Until the special pieces' pairings exist, every swap that stands starts the cascade,
-        // two colour bombs included; otherwise the board would stay locked.
-        owner->FindMatches();
+        // Each check sees the kinds the checks before it left, so a pairing that fired is not
+        // paired again.
+        const bool bothBombs = pt == ItemsTypes::BOMB && qt == ItemsTypes::BOMB;
+        if (P->currentType != ItemsTypes::INGREDIENT && Q->currentType != ItemsTypes::INGREDIENT) {
+            CheckChocoBomb(P, Q);
+            if (!bothBombs) CheckChocoBomb(Q, P);
+        }
+        if (P->currentType != ItemsTypes::INGREDIENT && IsStriped(P->currentType) && IsStriped(Q->currentType)) {
+            Q->nextType = Q->currentType = Q->debugType = ItemsTypes::NONE;
+            P->DestroyHorizontal();
+            P->DestroyVertical();
+        }
+        CheckPackageAndStripped(P, Q);
+        CheckPackageAndStripped(Q, P);
+        CheckPackageAndPackage(P, Q);
+        CheckPackageAndPackage(Q, P);
+
+        // Two bombs' sweep starts the cascade itself when its longer side ends.
+        if (!bothBombs) owner->FindMatches();
         ResetDrag();
         co_return;
     }
