@@ -111,16 +111,17 @@ TEST(Specials, AStripedPieceFiresTheEffectOfItsColourWhateverItsStripes) {
         const char* piece;
         Cells hit;
         const char* sound;
+        std::vector<float> beams;  // the line beams shown, by their turn
     };
     const std::vector<Case> cases = {
-        {"0h", Column(2, 5), "strippedExplosion"},
-        {"0v", Column(2, 5), "strippedExplosion"},
-        {"1h", Row(2, 5), "strippedExplosion"},
-        {"1v", Row(2, 5), "strippedExplosion"},
-        {"2h", area, "destroyPackage"},
-        {"2v", area, "destroyPackage"},
-        {"3h", Join(Row(2, 5), Column(2, 5)), "strippedExplosion"},
-        {"3v", Join(Row(2, 5), Column(2, 5)), "strippedExplosion"},
+        {"0h", Column(2, 5), "strippedExplosion", {90}},
+        {"0v", Column(2, 5), "strippedExplosion", {90}},
+        {"1h", Row(2, 5), "strippedExplosion", {0}},
+        {"1v", Row(2, 5), "strippedExplosion", {0}},
+        {"2h", area, "destroyPackage", {}},
+        {"2v", area, "destroyPackage", {}},
+        {"3h", Join(Row(2, 5), Column(2, 5)), "strippedExplosion", {90, 0}},
+        {"3v", Join(Row(2, 5), Column(2, 5)), "strippedExplosion", {90, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.piece);
@@ -131,7 +132,14 @@ TEST(Specials, AStripedPieceFiresTheEffectOfItsColourWhateverItsStripes) {
         Destroy(f, 2, 2);
         EXPECT_EQ(before.Hit(), c.hit);
         EXPECT_TRUE(Played(f, c.sound));
+        std::vector<float> beams;
+        for (pw::GameObject* beam : f.world().FindWithTag("LineBeam")) {
+            beams.push_back(beam->localRotation);
+            EXPECT_EQ(beam->Position().x, f.Cell(2, 2)->gameObject()->Position().x) << "centred on the piece";
+        }
+        EXPECT_EQ(beams, c.beams);
         SettleWithCascade(f);
+        EXPECT_TRUE(f.world().FindWithTag("LineBeam").empty()) << "a beam is gone after a second";
     }
 }
 
