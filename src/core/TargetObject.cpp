@@ -6,6 +6,20 @@
 
 #include "platform/JsonText.h"
 
+bool TargetObject::SetOff(const GoalOffer& item, int c) {
+    bool accepted = false;
+    switch (type) {
+        case Target::SCORE: countCollected = item.score; break;
+        case Target::COLLECT: accepted = item.piece && item.color == color; break;
+        case Target::INGREDIENT: accepted = item.piece && item.picture == icon; break;
+        // A solid box counts only for a block goal that shows the box: the level's block
+        // goals count layers unless their picture says otherwise.
+        case Target::BLOCKS: accepted = item.blockLayer || (item.solidBox && icon == "solid_box"); break;
+    }
+    if (accepted) countCollected += c;
+    return accepted;
+}
+
 namespace {
 
 using Json = nlohmann::json;

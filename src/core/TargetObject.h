@@ -4,6 +4,7 @@
 // adds the link to the goal's icon.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,20 @@
 
 #include "core/Target.h"
 #include "platform/JsonText.h"
+
+namespace pw {
+class GameObject;
+}
+
+// What the board destroyed, as a goal sees it.
+struct GoalOffer {
+    bool piece = false;        // a piece, with its colour index and picture
+    int color = 0;
+    std::string_view picture;
+    bool blockLayer = false;   // a removed block layer
+    bool solidBox = false;     // a destroyed solid box
+    int score = 0;             // the level score when it was destroyed
+};
 
 struct TargetObject {
     Target type = Target::SCORE;
@@ -22,8 +37,20 @@ struct TargetObject {
     bool Done() const { return static_cast<int64_t>(targetCount) - countCollected < 1; }
     int32_t GetCount() const { return targetCount - countCollected; }
     TargetObject DeepCopy() const { return *this; }
+    // Offers a destroyed object: true when this goal counts it (`c` times). A score goal
+    // never takes an object but catches up with the score it carries.
+    bool SetOff(const GoalOffer& item, int c);
 
-    bool operator==(const TargetObject&) const = default;
+    // The icon showing this goal on the level screen, where collected objects fly; set by
+    // the goal display for the level in play, empty without one.
+    // Held weakly and as the engine's own object, so the record stays free of engine code.
+    std::weak_ptr<pw::GameObject> guiObj{};
+
+    // The goal itself, not where it is shown.
+    bool operator==(const TargetObject& o) const {
+        return type == o.type && icon == o.icon && color == o.color && targetCount == o.targetCount &&
+               countCollected == o.countCollected;
+    }
 };
 
 using TargetList = std::vector<TargetObject>;

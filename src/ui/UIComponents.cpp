@@ -4,9 +4,13 @@
 #include "ui/AnimationManager.h"
 #include "ui/LevelHud.h"
 #include "ui/SaveWarning.h"
+#include "ui/TargetIcon.h"
+#include "ui/TargetsGroup.h"
 
 void RegisterUIComponents() {
     pw::ComponentRegistry::Register<AnimationManager>("AnimationManager");
     pw::ComponentRegistry::Register<LevelHud>("LevelHud");
     pw::ComponentRegistry::Register<SaveWarning>("SaveWarning");
+    pw::ComponentRegistry::Register<TargetIcon>("TargetIcon");
+    pw::ComponentRegistry::Register<TargetsGroup>("TargetsGroup");
 }

@@ -1,0 +1,131 @@
+// Goals as a player reaches them: each kind counts what one swap destroys, and the level
+// closes as soon as every goal is done, long before its clock runs out.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GameScene.h"
+#include "board/BoardNotation.h"
+#include "board/PointerGestures.h"
+#include "board/Square.h"
+#include "core/TargetObject.h"
+#include "level/LevelManager.h"
+
+namespace {
+
+// No line anywhere; swapping (2, 0) right lines up three 0s in the top row.
+const std::vector<std::string> kBoard = {"0 0 1 0",
+                                         "1 2 3 2",
+                                         "2 3 2 3",
+                                         "3 1 3 1"};
+const std::vector<std::string> kBoardWithIngredient = {"0 0 1 0",
+                                                       "1 2 3 2",
+                                                       "2 3 2 3",
+                                                       "i 1 3 1"};
+
+std::string LevelText(const std::string& topRow) {
+    return "MODE 0\nSIZE 4/4\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 10/200/300\nCOLLECT COUNT 0/0\nCOLLECT ITEMS 0/0\n" + topRow +
+           "\n11 11 11 11\n11 11 11 11\n11 11 11 11\n";
+}
+
+// Lays out the test's own pieces. The first fill turns one cell into a solid box the level
+// text never asked for; it is knocked away first, and the board stays locked until every
+// possible-move search cycle has given up on the laid-out board.
+void LayOut(pw::Engine& engine, LevelManager& level, const std::vector<std::string>& rows, std::string& why, bool& ok) {
+    level.DragBlocked(true);
+    for (Square* s : level.squaresArray) {
+        const SquareBlocks& asked = level.levelSquaresFile[static_cast<size_t>(s->col + s->row * level.maxCols)];
+        if (s->type == SquareTypes::SOLIDBLOCK && asked.obstacle != SquareTypes::SOLIDBLOCK) s->DestroyBlock();
+    }
+    ok = ApplyBoardNotation(level, rows, why);
+    engine.Advance(1.2);
+    level.DragBlocked(false);
+    level.myProduct = 1;
+    LevelManager::Score = 0;
+    for (TargetObject& t : level.targetObject)
+        if (t.type == Target::SCORE) t.countCollected = 0;
+}
+
+struct Case {
+    const char* name;
+    std::string levelText;
+    std::string goals;
+    std::vector<std::string> board;
+};
+
+struct GoalCountingTest : ::testing::TestWithParam<Case> {
+    std::unique_ptr<GameScene> app;
+    pw::Engine& engine() { return app->engine(); }
+    LevelManager& level() { return *LevelManager::THIS; }
+    void TearDown() override { app.reset(); }
+};
+
+TEST_P(GoalCountingTest, OneSwapReachesTheGoalAndClosesTheLevelEarly) {
+    const Case& c = GetParam();
+    app = std::make_unique<GameScene>();
+    engine().resources().Override("Levels/999", c.levelText);
+    engine().resources().Override("Targets/Level999", c.goals);
+    app->StartLevel(999);
+    ASSERT_TRUE(engine().AdvanceUntil(
+        [] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; }, 10));
+    std::string why;
+    bool laidOut = false;
+    LayOut(engine(), level(), c.board, why, laidOut);
+    ASSERT_TRUE(laidOut) << why;
+    ASSERT_FALSE(level().AllTargetsDone());
+
+    ASSERT_TRUE(DragPiece(level(), 2, 0, {1, 0, 0}, 0.6f, why)) << why;
+    ASSERT_TRUE(engine().AdvanceUntil([&] { return level().gameStatus() != GameState::Playing; }, 10))
+        << "the level went on with " << level().targetObject[0].countCollected << " of "
+        << level().targetObject[0].targetCount;
+    EXPECT_TRUE(level().AllTargetsDone());
+    EXPECT_EQ(level().gameStatus(), GameState::PreWinAnimations);
+    EXPECT_GT(level().timeleft, 40);
+    ASSERT_TRUE(engine().AdvanceUntil([&] { return level().gameStatus() == GameState::Win; }, 60));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, GoalCountingTest,
+    ::testing::Values(
+        Case{"Score", LevelText("11 11 11 11"),
+             R"({ "targets": [ { "type": 0, "icon": "icon_score", "targetCount": 30 } ] })", kBoard},
+        Case{"CollectByColour", LevelText("11 11 11 11"),
+             R"({ "targets": [ { "type": 1, "icon": "item_red", "color": 0, "targetCount": 3 } ] })", kBoard},
+        Case{"IngredientToTheBottomRow", LevelText("11 11 11 11"),
+             R"({ "targets": [ { "type": 2, "icon": "ingredient_1", "targetCount": 1 } ] })", kBoardWithIngredient},
+        Case{"BlockLayers", LevelText("20 20 20 11"),
+             R"({ "targets": [ { "type": 3, "icon": "icon_block", "targetCount": 3 } ] })", kBoard}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// What each goal kind takes of what the board destroys.
+TEST(TargetObject, SetOffCountsWhatEachKindTakes) {
+    GoalOffer redPiece{true, 0, "item_red", false, false, 120};
+    GoalOffer ingredient{true, 1000, "ingredient_1", false, false, 120};
+    GoalOffer layer{false, 0, {}, true, false, 120};
+    GoalOffer box{false, 0, {}, false, true, 120};
+    struct Row {
+        TargetObject goal;
+        GoalOffer offer;
+        bool accepted;
+        int countCollected;
+    } rows[] = {
+        {{Target::COLLECT, "item_red", 0, 5, 1}, redPiece, true, 2},
+        {{Target::COLLECT, "item_green", 1, 5, 1}, redPiece, false, 1},
+        {{Target::COLLECT, "item_red", 0, 5, 1}, layer, false, 1},
+        {{Target::INGREDIENT, "ingredient_1", 0, 2, 0}, ingredient, true, 1},
+        {{Target::INGREDIENT, "ingredient_2", 0, 2, 0}, ingredient, false, 0},
+        {{Target::BLOCKS, "icon_block", 0, 9, 3}, layer, true, 4},
+        {{Target::BLOCKS, "icon_block", 0, 9, 3}, box, false, 3},
+        {{Target::BLOCKS, "solid_box", 0, 9, 3}, box, true, 4},
+        {{Target::SCORE, "icon_score", 0, 100, 0}, redPiece, false, 120},
+    };
+    for (Row& r : rows) {
+        SCOPED_TRACE(r.goal.icon + " offered " + std::string(r.offer.picture));
+        EXPECT_EQ(r.goal.SetOff(r.offer, 1), r.accepted);
+        EXPECT_EQ(r.goal.countCollected, r.countCollected);
+    }
+}
+
+}  // namespace
