@@ -2,6 +2,7 @@
 
 #include "platform/Prefab.h"
 #include "ui/AnimationManager.h"
+#include "ui/KeepUIInScreen.h"
 #include "ui/LevelHud.h"
 #include "ui/SaveWarning.h"
 #include "ui/TargetIcon.h"
@@ -9,6 +10,7 @@
 
 void RegisterUIComponents() {
     pw::ComponentRegistry::Register<AnimationManager>("AnimationManager");
+    pw::ComponentRegistry::Register<KeepUIInScreen>("KeepUIInScreen");
     pw::ComponentRegistry::Register<LevelHud>("LevelHud");
     pw::ComponentRegistry::Register<SaveWarning>("SaveWarning");
     pw::ComponentRegistry::Register<TargetIcon>("TargetIcon");
