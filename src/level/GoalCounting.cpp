@@ -10,6 +10,7 @@
 #include "platform/Sprite.h"
 #include "platform/UILayout.h"
 #include "platform/Widgets.h"
+#include "sound/SoundBase.h"
 
 namespace {
 
@@ -121,7 +122,11 @@ void LevelManager::CheckCollectedTarget(pw::GameObject* obj) {
     offer.score = Score;
     for (TargetObject& t : targetObject) {
         if (t.Done() || !t.SetOff(offer, 1)) continue;
+        // A goal the player can watch count down says when it is reached.
+        if (t.Done() && t.type != Target::SCORE && SoundBase::Instance) SoundBase::Instance->PlayOneShot("targetDone");
         if (offer.solidBox) {
+            // The box raises the multiplier after this; at the cap of 8 it no longer rises.
+            if (myProduct >= 1 && myProduct <= 7 && SoundBase::Instance) SoundBase::Instance->PlayOneShot("combo");
             if (pw::GameObject* picture = FlyingPicture(*this, *obj, 0.8f)) {
                 picture->localScale = {0, 0, 1};
                 ingredientFly = true;
@@ -129,8 +134,7 @@ void LevelManager::CheckCollectedTarget(pw::GameObject* obj) {
                 world().tweens().Start(picture, {pw::TweenProperty::LocalScale, {0.8f, 0.8f, 1}, 0.5f, 0, pw::Ease::OutBack,
                                                  false, [this, ref = pw::ObjectRef(picture)] {
                                                      if (LevelManager::THIS != this) return;
-                                                     iscombo = true;
-                                                     timeCombo = 3;
+                                                     StartComboWindow();
                                                      StartAnimateIngredientForproducr(*this, ref);
                                                  }});
             }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "board/Square.h"
 #include "core/TargetObject.h"
 #include "level/LevelManager.h"
+#include "platform/Devices.h"
+#include "platform/World.h"
 
 namespace {
 
@@ -62,9 +65,15 @@ struct GoalCountingTest : ::testing::TestWithParam<Case> {
     void TearDown() override { app.reset(); }
 };
 
+int Played(pw::Engine& engine, const std::string& clip) {
+    const auto& h = dynamic_cast<pw::NullAudioDevice&>(engine.audio()).History();
+    return static_cast<int>(std::count(h.begin(), h.end(), "sound:" + clip));
+}
+
 TEST_P(GoalCountingTest, OneSwapReachesTheGoalAndClosesTheLevelEarly) {
     const Case& c = GetParam();
     app = std::make_unique<GameScene>();
+    engine().SetDevices(std::make_unique<pw::NullRenderDevice>(), std::make_unique<pw::NullAudioDevice>());
     engine().resources().Override("Levels/999", c.levelText);
     engine().resources().Override("Targets/Level999", c.goals);
     app->StartLevel(999);
@@ -83,6 +92,8 @@ TEST_P(GoalCountingTest, OneSwapReachesTheGoalAndClosesTheLevelEarly) {
     EXPECT_TRUE(level().AllTargetsDone());
     EXPECT_EQ(level().gameStatus(), GameState::PreWinAnimations);
     EXPECT_GT(level().timeleft, 40);
+    // A goal the player watches count down sounds once when it is reached; the score has its stars.
+    EXPECT_EQ(Played(engine(), "targetDone"), level().targetObject[0].type == Target::SCORE ? 0 : 1);
     ASSERT_TRUE(engine().AdvanceUntil([&] { return level().gameStatus() == GameState::Win; }, 60));
 }
 
@@ -98,6 +109,48 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BlockLayers", LevelText("20 20 20 11"),
              R"({ "targets": [ { "type": 3, "icon": "icon_block", "targetCount": 3 } ] })", kBoard}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A solid box a block goal counts flies to the multiplier display and opens its window
+// again; it sounds the multiplier's rise only while there is room to rise.
+TEST(GoalCounting, ASolidBoxFliesToTheMultiplierAndSoundsOnlyBelowTheCap) {
+    for (int product : {3, 8}) {
+        SCOPED_TRACE(product);
+        GameScene app;
+        pw::Engine& engine = app.engine();
+        engine.SetDevices(std::make_unique<pw::NullRenderDevice>(), std::make_unique<pw::NullAudioDevice>());
+        engine.resources().Override("Levels/999", LevelText("11 11 11 11"));
+        engine.resources().Override("Targets/Level999",
+                                    R"({ "targets": [ { "type": 3, "icon": "solid_box", "targetCount": 5 } ] })");
+        app.StartLevel(999);
+        ASSERT_TRUE(engine.AdvanceUntil(
+            [] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; }, 10));
+        engine.Advance(0.5);
+        LevelManager& level = *LevelManager::THIS;
+        Square* box = nullptr;
+        for (Square* s : level.squaresArray)
+            if (s->type == SquareTypes::SOLIDBLOCK) box = s;
+        ASSERT_NE(box, nullptr) << "the first fill makes one solid box";
+        level.myProduct = product;
+        level.iscombo = false;
+        const int combosBefore = Played(engine, "combo");
+
+        box->DestroyBlock();
+        EXPECT_EQ(level.targetObject[0].countCollected, 1);
+        EXPECT_EQ(Played(engine, "combo") - combosBefore, product < 8 ? 1 : 0);
+        EXPECT_TRUE(level.ingredientFly);
+        pw::GameObject* picture = engine.world().FindByName("TargetFly");
+        ASSERT_NE(picture, nullptr);
+        pw::ObjectRef flying(picture);
+
+        // It grows in place for half a second, then the window opens and it flies.
+        engine.Advance(0.6);
+        EXPECT_TRUE(level.iscombo);
+        EXPECT_GT(level.timeCombo, 2.8f);
+        engine.Advance(0.7);
+        EXPECT_FALSE(flying);
+        EXPECT_FALSE(level.ingredientFly);
+    }
+}
 
 // What each goal kind takes of what the board destroys.
 TEST(TargetObject, SetOffCountsWhatEachKindTakes) {
