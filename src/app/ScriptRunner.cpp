@@ -278,7 +278,9 @@ nlohmann::json ScriptRunner::Dump() {
                          {"icon", t.icon},
                          {"color", t.color},
                          {"targetCount", t.targetCount},
-                         {"countCollected", t.countCollected}});
+                         {"countCollected", t.countCollected},
+                         {"remaining", t.GetCount()},
+                         {"done", t.Done()}});
     d["goals"] = goals;
     d["board"] = ScriptDumpBoard();
     // What the stored settings hold for this level: the best results across plays.

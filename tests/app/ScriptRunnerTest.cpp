@@ -174,6 +174,21 @@ TEST(ScriptRunnerTest, TheDumpShowsTheScoreTheStarsAndTheBoardMultiplierWithItsW
     EXPECT_LE(d["timeCombo"].get<double>(), 5);
 }
 
+TEST(ScriptRunnerTest, TheDumpShowsTheGoalsOfTheLevelInPlayWithWhatRemains) {
+    ScriptResult r = RunScript("level 3\nsettle\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::json d = nlohmann::json::parse(r.out.substr(0, r.out.find('\n')), nullptr, false);
+    ASSERT_TRUE(d.is_object()) << r.out;
+    ASSERT_EQ(d["goals"].size(), 2u);
+    EXPECT_EQ(d["goals"][0]["icon"], "item_red");
+    EXPECT_EQ(d["goals"][1]["icon"], "item_blue");
+    for (const nlohmann::json& g : d["goals"]) {
+        const int remaining = g["targetCount"].get<int>() - g["countCollected"].get<int>();
+        EXPECT_EQ(g["remaining"], remaining);
+        EXPECT_EQ(g["done"], remaining < 1);
+    }
+}
+
 TEST(ScriptRunnerTest, ExpectComparesNumbersWithinAToleranceAndRefusesUnknownPaths) {
     RunCases({
         {"exact", "level 1\nexpect level 1\n", 0, ""},
