@@ -395,3 +395,31 @@ TEST(Specials, RandomPlainPiecesAreDistinctAndFewerWhenTheBoardHasFewer) {
     EXPECT_EQ(cells.size(), 3u);
     EXPECT_EQ(f.level().GetAllExtaItems().size(), 6u);
 }
+
+TEST(Specials, AStripedPieceInAMatchOfTheOtherDirectionStillFiresByItsColour) {
+    struct Case {
+        const char* name;
+        Rows board;
+        Cells mustHit, mustSpare;
+    };
+    const std::vector<Case> cases = {
+        // A colour-1 piece with vertical stripes in a column of three clears its row.
+        {"colour 1 in a column", {"2 3 2 3 2", "3 2 3 2 3", "2 3 1 3 2", "3 2 1v 2 3", "2 3 1 3 2"}, Row(3, 5),
+         {{2, 0}, {2, 1}}},
+        // A colour-2 piece in a row of three bursts its 3 x 3 area.
+        {"colour 2 in a row", {"0 3 0 3 0", "3 0 3 0 3", "0 2 2h 2 0", "3 0 3 0 3", "0 3 0 3 0"},
+         Block(1, 1, 3, 3), {{0, 0}, {4, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardFixture f;
+        ASSERT_TRUE(LoadPlain(f, 5, 5, c.board)) << f.why();
+        Snapshot before(f);
+        f.level().FindMatches();
+        f.Advance(0.4);
+        const Cells hit = before.Hit();
+        EXPECT_TRUE(Includes(hit, c.mustHit));
+        for (const CellPos& spared : c.mustSpare) EXPECT_EQ(hit.count(spared), 0u) << spared.first << ", " << spared.second;
+        ASSERT_TRUE(f.Settle());
+    }
+}
