@@ -78,7 +78,8 @@ void StartAnimateIngredientForproducr(LevelManager& level, pw::ObjectRef item) {
                            }});
 }
 
-// A copy of the destroyed object's picture, drawn over the field.
+// A copy of the destroyed object's picture, drawn over the field at `scale` times the field's
+// own scale (not the piece's, which its destroy animation may have shrunk already).
 pw::GameObject* FlyingPicture(LevelManager& level, pw::GameObject& obj, float scale) {
     const pw::SpriteRenderer* shown = obj.GetComponent<pw::SpriteRenderer>();
     if (const Item* piece = obj.GetComponent<Item>(); piece && piece->sprRenderer) shown = piece->sprRenderer;
@@ -91,7 +92,9 @@ pw::GameObject* FlyingPicture(LevelManager& level, pw::GameObject& obj, float sc
     sprite->layer = pw::SortingLayer::Foreground;
     sprite->order = 1;
     picture->localPosition = obj.Position();
-    picture->localScale = {scale, scale, 1};
+    pw::Vec2 field{1, 1};
+    if (pw::GameObject* f = level.GameField.get()) field = f->LossyScale();
+    picture->localScale = {scale * field.x, scale * field.y, 1};
     return picture;
 }
 
@@ -128,10 +131,11 @@ void LevelManager::CheckCollectedTarget(pw::GameObject* obj) {
             // The box raises the multiplier after this; at the cap of 8 it no longer rises.
             if (myProduct >= 1 && myProduct <= 7 && SoundBase::Instance) SoundBase::Instance->PlayOneShot("combo");
             if (pw::GameObject* picture = FlyingPicture(*this, *obj, 0.8f)) {
+                const pw::Vec3 full = picture->localScale;
                 picture->localScale = {0, 0, 1};
                 ingredientFly = true;
                 // The product grows in place, then the multiplier's window opens and it flies.
-                world().tweens().Start(picture, {pw::TweenProperty::LocalScale, {0.8f, 0.8f, 1}, 0.5f, 0, pw::Ease::OutBack,
+                world().tweens().Start(picture, {pw::TweenProperty::LocalScale, full, 0.5f, 0, pw::Ease::OutBack,
                                                  false, [this, ref = pw::ObjectRef(picture)] {
                                                      if (LevelManager::THIS != this) return;
                                                      StartComboWindow();

@@ -62,4 +62,33 @@ TEST_F(ScreenshotTest, TheLevelScreenDrawsInARealWindowStillAndMidCascade) {
     Save(engine, "complete.png");
 }
 
+// Level 3 collects red and blue pieces: a move that destroys one sends its picture up to that
+// goal's icon under the heads-up bar, drawn over the board on its way.
+TEST_F(ScreenshotTest, AGoalFlightDrawsOnItsWayToTheGoalIcon) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    GameOptions options;
+    options.engine.headless = true;
+    options.engine.seed = 11;
+    GameApp app(options);
+    std::string why;
+    ASSERT_TRUE(app.OpenDevices(why)) << why;
+    pw::Engine& engine = app.engine();
+    app.StartLevel(3);
+    engine.AdvanceUntil([] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; }, 20);
+    ASSERT_EQ(LevelManager::THIS->gameStatus(), GameState::Playing);
+    engine.AdvanceUntil([] { return BoardStill(*LevelManager::THIS); }, 10);
+    // Moves until one sends a piece flying; a move of green or yellow pieces sends none.
+    for (int tries = 0; tries < 10 && !engine.world().FindByName("TargetFly"); ++tries) {
+        int col = 0, row = 0;
+        pw::Vec3 dir;
+        ASSERT_TRUE(FirstPossibleMove(*LevelManager::THIS, col, row, dir));
+        ASSERT_TRUE(DragPiece(*LevelManager::THIS, col, row, dir, 0.6f, why)) << why;
+        if (!engine.world().FindByName("TargetFly"))
+            engine.AdvanceUntil([&] { return engine.world().FindByName("TargetFly") || BoardStill(*LevelManager::THIS); }, 10);
+    }
+    ASSERT_NE(engine.world().FindByName("TargetFly"), nullptr);
+    for (int i = 0; i < 20; ++i) engine.RunFrame(1.0 / 60.0);  // part of the way up
+    Save(engine, "goalflight.png");
+}
+
 }  // namespace
