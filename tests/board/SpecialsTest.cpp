@@ -423,3 +423,12 @@ TEST(Specials, AStripedPieceInAMatchOfTheOtherDirectionStillFiresByItsColour) {
         ASSERT_TRUE(f.Settle());
     }
 }
+
+TEST(Specials, ABoardWithoutPlainPiecesGivesNoneAndIsWon) {
+    BoardFixture f;
+    ASSERT_TRUE(LoadPlain(f, 3, 3, {"0h 1v 2p", "b 3h 0p", "1v b 2h"})) << f.why();
+    EXPECT_TRUE(f.level().GetRandomItems(0).empty());
+    EXPECT_EQ(f.level().gameStatus(), GameState::Playing) << "asking for none asks nothing of the board";
+    EXPECT_TRUE(f.level().GetRandomItems(2).empty());
+    EXPECT_EQ(f.level().gameStatus(), GameState::Win) << "nothing is left to play with";
+}
