@@ -12,6 +12,7 @@
 #include "core/SaveKeys.h"
 #include "level/LevelManager.h"
 #include "platform/Widgets.h"
+#include "ui/BoostIcon.h"
 
 namespace {
 
@@ -196,8 +197,20 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int n) {
     }
     if (cmd == "boost") {
         if (!need(1)) return false;
-        // The level screen has no boost buttons to press yet.
-        return Fail(n, "boost needs the in-level boosts");
+        const std::optional<BoostType> boost = ParseBoostType(w[1]);
+        if (!boost || *boost == BoostType::None)
+            return Fail(n, "boost takes a boost's name (ExtraMoves, ExtraTime, Bomb, Hand, Random_color, ...), not \"" + w[1] + "\"");
+        if (!LevelManager::THIS) return Fail(n, "boost needs a level (start one with 'level N')");
+        for (const pw::ObjectRef& ref : LevelManager::THIS->InGameBoosts) {
+            pw::GameObject* o = ref.get();
+            auto* icon = o ? o->GetComponent<BoostIcon>() : nullptr;
+            if (!icon || icon->type != *boost) continue;
+            if (!o->activeInHierarchy()) return Fail(n, "the " + w[1] + " button is not shown on this level");
+            if (auto* b = o->GetComponent<pw::Button>()) b->Click();
+            Game().engine().RunFrame();
+            return true;
+        }
+        return Fail(n, "the level screen has no " + w[1] + " button");
     }
     if (cmd == "dump") {
         if (!need(0)) return false;
@@ -272,6 +285,11 @@ nlohmann::json ScriptRunner::Dump() {
     d["timeCombo"] = lm->timeCombo;
     d["moveID"] = lm->moveID;
     d["dragBlocked"] = lm->dragBlocked;
+    d["boostArmed"] = ToString(lm->ActivatedBoost);
+    nlohmann::json boosts = nlohmann::json::object();
+    for (int32_t b = 0; b < static_cast<int32_t>(BoostType::None); ++b)
+        boosts[ToString(static_cast<BoostType>(b))] = lm->BoostCount(static_cast<BoostType>(b));
+    d["boosts"] = boosts;
     nlohmann::json goals = nlohmann::json::array();
     for (const TargetObject& t : lm->targetObject)
         goals.push_back({{"type", static_cast<int>(t.type)},

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "core/BoostType.h"
+
 namespace SaveKeys {
 
 // The level last opened; the launcher starts there.
@@ -14,5 +16,8 @@ inline constexpr const char* OpenLevel = "OpenLevel";
 std::string StarsCount(int level);
 // "Score7": the best score on a level.
 std::string Score(int level);
+
+// "Bomb", "Hand", ...: how many of a boost the player owns, under the boost's own name.
+inline const char* BoostCount(BoostType boost) { return ToString(boost); }
 
 }  // namespace SaveKeys

@@ -140,7 +140,8 @@ void LevelManager::EnterState(GameState state) {
 }
 
 void LevelManager::PrepareGame() {
-    ActivatedBoost = BoostType::None;
+    // Not Playing yet: the boost left armed by the last level is cleared without spending.
+    SetActivatedBoost(BoostType::None);
     Score = 0;
     stars = 0;
     moveID = 0;
@@ -334,7 +335,11 @@ void LevelManager::Update() {
     HandleKeys();
     // The first touch of the board starts play, before the board takes the press.
     const pw::Input& input = world().engine().input();
-    if (input.pointerPressed && GameStatus == GameState::Playing) OnStartPlay.Fire();
+    if (input.pointerPressed && GameStatus == GameState::Playing) {
+        OnStartPlay.Fire();
+        // An armed tap boost takes the press before it can become a drag.
+        if (TapBoost(ItemAtPoint(world().engine().ScreenToWorld(input.pointer)))) return;
+    }
     HandleBoardPointer();
 }
 
@@ -419,7 +424,7 @@ pw::Task LevelManager::PreWinAnimationsCor() {
 void LevelManager::CountMove() {
     // The hand boost makes one swap free: it is spent instead of a move.
     if (ActivatedBoost == BoostType::Hand) {
-        ActivatedBoost = BoostType::None;
+        SetActivatedBoost(BoostType::None);
         return;
     }
     if (limitType == LIMIT::MOVES) Limit -= 1;

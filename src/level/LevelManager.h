@@ -60,7 +60,11 @@ public:
     int FailedCost = 12;
     int ExtraFailedMoves = 5;
     int ExtraFailedSecs = 30;
+    // The armed in-level boost, read by the swap (Hand) and the pointer; armed and disarmed
+    // only through SetActivatedBoost (Boosts.cpp), which spends and locks.
     BoostType ActivatedBoost = BoostType::None;
+    // Pieces the pre-level boosts turn special when the first board is ready.
+    int BoostPackage = 0, BoostStriped = 0, BoostColorfullBomb = 0;
     nlohmann::json data;    // the signed-in user's record from "datauser"; null when none
 
     // Scene objects
@@ -119,15 +123,33 @@ public:
     int MoveCount() const override { return moveID; }
     bool SwapWithoutMatch() const override { return ActivatedBoost == BoostType::Hand; }
     void AddTimeBonus(int seconds) override;
-    void BoardFilled() override { OnLevelLoaded.Fire(); }
+    void BoardFilled() override;
+
+    // Boosts (Boosts.cpp). Arming with None spends the armed boost when the level is being
+    // played; `button` is the armed boost's button, which stays unlocked.
+    void SetActivatedBoost(BoostType boost, pw::GameObject* button = nullptr);
+    // Disarms without spending: the armed button was pressed again.
+    void DisarmBoost();
+    void LockBoosts();
+    void UnLockBoosts();
+    // Turns the pieces the selected pre-level boosts asked for special, spending one of each.
+    void SetPreBoosts();
+    int BoostCount(BoostType boost) const;
+    void SpendBoost(BoostType boost);
+    // A press on a piece with a tap boost armed: true when the boost took the press.
+    bool TapBoost(Item* item);
 
 private:
     void EnterState(GameState state);
     void ConfigureScoring(const nlohmann::json& fields, pw::LoadContext& ctx);
     void UpdateClock();
     void HandleKeys();
+    pw::Task BoostEffectCor(BoostType boost, pw::Ref<Square> square);
+    pw::Task PreBoostsCor();
 
     GameState GameStatus = GameState::Map;
+    pw::ObjectRef activatedBoostButton;
+    bool preBoostsWaiting = false;  // the pre-level boosts wait for the fill to end
     LevelLoadResult loadResult{true, 0, {}};
     pw::InstanceSlot<LevelManager> thisSlot{THIS}, instanceSlot{Instance};
 };

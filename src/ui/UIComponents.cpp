@@ -2,6 +2,7 @@
 
 #include "platform/Prefab.h"
 #include "ui/AnimationManager.h"
+#include "ui/BoostIcon.h"
 #include "ui/KeepUIInScreen.h"
 #include "ui/LevelHud.h"
 #include "ui/SaveWarning.h"
@@ -10,6 +11,7 @@
 
 void RegisterUIComponents() {
     pw::ComponentRegistry::Register<AnimationManager>("AnimationManager");
+    pw::ComponentRegistry::Register<BoostIcon>("BoostIcon");
     pw::ComponentRegistry::Register<KeepUIInScreen>("KeepUIInScreen");
     pw::ComponentRegistry::Register<LevelHud>("LevelHud");
     pw::ComponentRegistry::Register<SaveWarning>("SaveWarning");
