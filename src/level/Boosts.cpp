@@ -10,6 +10,7 @@
 #include "level/LevelManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/World.h"
 #include "sound/SoundBase.h"
 
 namespace {
@@ -24,6 +25,15 @@ constexpr int kColors = 4;
 
 void Play(const char* clip) {
     if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(clip);
+}
+
+// A short-lived burst from a template, when the game ships one.
+void Burst(pw::World& world, const char* path, pw::Vec3 at, float lifetime) {
+    if (!world.engine().resources().Json(path)) return;
+    if (pw::GameObject* effect = world.Instantiate(path)) {
+        effect->SetPosition(at);
+        world.Destroy(effect, lifetime);
+    }
 }
 
 void ShowLock(pw::GameObject* button, bool locked) {
@@ -142,8 +152,12 @@ pw::Task LevelManager::BoostEffectCor(BoostType boost, pw::Ref<Square> square) {
     co_await Wait(kBoostEffectDelay);
     if (Square* cell = square.get()) {
         // TODO(next session): the effect templates "Prefabs/Effects/bomb" and
-        // "Prefabs/Effects/random_color_item" with their Firework and CircleExpl bursts; until
-        // they exist the effect acts at once, without pictures.
+        // "Prefabs/Effects/random_color_item", whose own animation times the effect, and the
+        // burst tinted by the piece's colour; until then the effect goes off after a fixed
+        // delay with a plain burst.
+        const pw::Vec3 at = cell->gameObject()->Position();
+        Burst(world(), "Prefabs/Effects/Firework", at, 1);
+        if (boost == BoostType::Random_color) Burst(world(), "Prefabs/Effects/CircleExpl", at, 0.4f);
         if (boost == BoostType::Bomb) {
             if (Item* item = cell->item) item->DestroyItem(false, "", false);
         } else {

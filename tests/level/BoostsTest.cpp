@@ -155,6 +155,12 @@ TEST_F(BoostsTest, TheBombBoostDestroysTheTappedPieceAndIsSpent) {
     EXPECT_EQ(Owned(BoostType::Bomb), 1);
     EXPECT_EQ(f.level().ActivatedBoost, BoostType::None);
     EXPECT_TRUE(f.level().DragBlocked());
+    const pw::Vec3 at = f.Cell(2, 2)->gameObject()->Position();
+    f.Advance(0.45);
+    pw::GameObject* burst = f.world().FindPath("Firework");
+    ASSERT_NE(burst, nullptr) << "the bomb goes off with a burst";
+    EXPECT_NEAR(burst->Position().x, at.x, 1e-4);
+    EXPECT_NEAR(burst->Position().y, at.y, 1e-4);
     ASSERT_TRUE(f.Settle());
     EXPECT_FALSE(piece.get());
     EXPECT_NE(f.Piece(2, 2), nullptr);  // the column fell and refilled
