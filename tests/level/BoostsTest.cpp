@@ -246,6 +246,29 @@ TEST_F(BoostsTest, TheHandLetsOneSwapStandWithoutALineAndIsSpentByIt) {
     EXPECT_EQ(f.level().moveID, 0);
 }
 
+TEST_F(BoostsTest, APreLevelBoostIsSelectedAndPressedAgainClearedWithoutSpending) {
+    ASSERT_TRUE(f.Load(BoardFixture::LevelText(kOpen))) << f.why();
+    // The pre-level menu's buttons come with the menus; one is built here the same way.
+    pw::GameObject* button = f.world().CreateObject("Packages");
+    pw::GameObject* image = f.world().CreateObject("Image", f.world().CreateObject("Indicator", button));
+    pw::GameObject* count = f.world().CreateObject("Count", image);
+    pw::GameObject* check = f.world().CreateObject("Check", image);
+    auto* icon = button->AddComponent<BoostIcon>();
+    icon->type = BoostType::Packages;
+    Own(BoostType::Packages, 2);
+    icon->ActivateBoost();
+    EXPECT_EQ(f.level().BoostPackage, 5);
+    EXPECT_TRUE(icon->check);
+    EXPECT_TRUE(check->activeSelf());
+    EXPECT_FALSE(count->activeSelf());
+    EXPECT_EQ(f.level().ActivatedBoost, BoostType::None);  // selected, not armed
+    icon->ActivateBoost();
+    EXPECT_EQ(f.level().BoostPackage, 0);
+    EXPECT_FALSE(icon->check);
+    EXPECT_TRUE(count->activeSelf());
+    EXPECT_EQ(Owned(BoostType::Packages), 2);
+}
+
 struct PreBoostCase {
     int LevelManager::*amount;
     BoostType boost;
