@@ -5,6 +5,7 @@
 #include "board/Item.h"
 #include "core/SaveKeys.h"
 #include "core/TargetObject.h"
+#include "level/ProgressBarScript.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -175,6 +176,7 @@ void LevelManager::PrepareGame() {
         ShowLoadFailure();
         return;
     }
+    if (ProgressBarScript::Instance) ProgressBarScript::Instance->InitBar();
 
     for (const SquareBlocks& b : levelSquaresFile) {
         if (b.block == SquareTypes::BLOCK) targetBlocks += 1;

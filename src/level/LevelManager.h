@@ -110,12 +110,19 @@ public:
     int myscore = 0;       // the tool multiplier bought for this level; 0 is none
     bool iscombo = false;  // the board multiplier's window (timeCombo) is counting down
     pw::Ref<pw::Text> numberTarget;  // shows the board multiplier
+    // The floating numbers where points are earned, tinted by the piece colour that earned
+    // them; a colour past the tables keeps the template's own.
+    bool showPopupScores = false;
+    std::string popupScore = "Prefabs/ScorePopup";
+    std::vector<pw::Color> scoresColors, scoresColorsOutline;
     // The board multiplier's window opens: it now lasts while the board keeps moving.
     void StartComboWindow();
     // Counts the window down; three seconds of a still board bring the multiplier back to 1.
     void UpdateCombo(float deltaTime);
     // Raises the stars the score has reached and shows their effects, each sound once.
     void CheckStars();
+    // Fills the score bar toward the third star.
+    void UpdateBar();
     void CheckCollectedTarget(pw::GameObject* obj) override;
 
     // Moves and the clock the board reports.
@@ -142,6 +149,7 @@ public:
 private:
     void EnterState(GameState state);
     void ConfigureScoring(const nlohmann::json& fields, pw::LoadContext& ctx);
+    void ShowScorePopup(int value, pw::Vec3 pos, int color);
     void UpdateClock();
     void HandleKeys();
     pw::Task BoostEffectCor(BoostType boost, pw::Ref<Square> square);

@@ -1,24 +1,52 @@
 // The level score: the points the board reports, the two multipliers on them, and the stars
 // they earn.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "level/LevelManager.h"
+#include "level/ProgressBarScript.h"
+#include "platform/Engine.h"
 #include "platform/Prefab.h"
+#include "platform/UILayout.h"
 #include "platform/Widgets.h"
 #include "sound/SoundBase.h"
 
 namespace {
 // Seconds of a still board before the board multiplier falls back to 1.
 constexpr float kComboWindow = 3;
+// How long a score pop-up stays up.
+constexpr float kPopupLife = 0.3f;
+
+std::vector<pw::Color> ColourList(const nlohmann::json& f, const char* key, pw::LoadContext& ctx) {
+    std::vector<pw::Color> colours;
+    if (!f.contains(key)) return colours;
+    if (!f[key].is_array()) {
+        ctx.Fail(std::string("LevelManager: ") + key + " is not a list of colours");
+        return colours;
+    }
+    for (const auto& entry : f[key]) {
+        if (!entry.is_string()) {
+            ctx.Fail(std::string("LevelManager: an entry of ") + key + " is not a colour");
+            continue;
+        }
+        colours.push_back(pw::Fields::Colour(nlohmann::json{{"c", entry}}, "c", pw::Color{}));
+    }
+    return colours;
+}
 }  // namespace
 
 void LevelManager::ConfigureScoring(const nlohmann::json& f, pw::LoadContext& ctx) {
     myscore = pw::Fields::Int(f, "myscore", myscore);
+    showPopupScores = pw::Fields::Bool(f, "showPopupScores", showPopupScores);
+    popupScore = pw::Fields::String(f, "popupScore", popupScore);
+    scoresColors = ColourList(f, "scoresColors", ctx);
+    scoresColorsOutline = ColourList(f, "scoresColorsOutline", ctx);
     if (f.contains("numberTarget") && f["numberTarget"].is_string())
         ctx.Reference(f["numberTarget"].get<std::string>(), [this](pw::GameObject* o) { numberTarget = o->GetComponent<pw::Text>(); });
 }
 
 void LevelManager::PopupScore(int value, pw::Vec3 pos, int color) {
-    (void)pos;
-    (void)color;
     value = value * myProduct * (myscore != 0 ? myscore : 1);
     Score += value;
     for (TargetObject& t : targetObject)
@@ -26,11 +54,40 @@ void LevelManager::PopupScore(int value, pw::Vec3 pos, int color) {
             t.countCollected = Score;
             break;
         }
+    UpdateBar();
     CheckStars();
     // Until a solid box's picture flies to the multiplier display and opens the window there,
     // it opens with the first points the raised multiplier earns, so a raised multiplier
     // always falls back once the board is still.
     if (myProduct > 1 && !iscombo) StartComboWindow();
+    if (showPopupScores) ShowScorePopup(value, pos, color);
+}
+
+void LevelManager::ShowScorePopup(int value, pw::Vec3 pos, int color) {
+    pw::World& w = world();
+    pw::GameObject* canvas = w.FindPath("CanvasScore");
+    if (!canvas) return;
+    pw::GameObject* popup = w.Instantiate(popupScore, canvas);
+    if (!popup) return;  // the loader has said why
+    pw::Text* text = popup->GetComponentInChildren<pw::Text>();
+    if (text) text->text = std::to_string(value);
+    // Points from no piece (a block layer) come as colour 0; a colour past the table keeps
+    // the template's colours.
+    if (color <= static_cast<int>(scoresColors.size()) - 1) {
+        const size_t i = static_cast<size_t>(std::max(color, 0));
+        if (text) text->color = scoresColors[i];
+        if (auto* glow = popup->GetComponent<pw::Image>(); glow && i < scoresColorsOutline.size())
+            glow->color = scoresColorsOutline[i];
+    }
+    // The canvas is laid out in its own units from the screen's centre, y up.
+    pw::Engine& engine = w.engine();
+    const pw::Vec2 screen = engine.ScreenSize();
+    const pw::Vec2 px = engine.WorldToScreen(pos);
+    const float unit = pw::UILayout::Scale(screen);
+    popup->rect.anchor = {0.5f, 0.5f};
+    popup->rect.anchoredPosition = {(px.x - screen.x / 2) / unit, (screen.y / 2 - px.y) / unit};
+    popup->localScale = {1 / 1.5f, 1 / 1.5f, 1};
+    w.Destroy(popup, kPopupLife);
 }
 
 void LevelManager::StartComboWindow() {
@@ -46,6 +103,14 @@ void LevelManager::UpdateCombo(float deltaTime) {
     iscombo = false;
     myProduct = 1;
     if (pw::Text* t = numberTarget.get()) t->text = "X1";
+}
+
+void LevelManager::UpdateBar() {
+    ProgressBarScript* bar = ProgressBarScript::Instance;
+    if (!bar) return;
+    // The level text refuses thresholds of 0, so neither division is by zero.
+    const float s1 = static_cast<float>(star1), s3 = static_cast<float>(star3);
+    bar->UpdateDisplay(static_cast<float>(Score) * 100 / ((s1 / (s1 * 100 / s3)) * 100) / 100);
 }
 
 void LevelManager::CheckStars() {

@@ -5,7 +5,9 @@
 #include "GameScene.h"
 #include "board/Square.h"
 #include "level/LevelManager.h"
+#include "level/ProgressBarScript.h"
 #include "platform/Devices.h"
+#include "platform/Widgets.h"
 
 namespace {
 
@@ -120,6 +122,59 @@ TEST_F(ScoringTest, PassingTwoStarsAtOnceShowsBothEffectsEachWithItsSoundOnce) {
     EXPECT_EQ(level().stars, 3);
     EXPECT_EQ(Played("star3"), 1);
     EXPECT_TRUE(level().star3Anim.get()->activeSelf());
+}
+
+TEST_F(ScoringTest, TheBarFillsTowardTheThirdStarWithTheMarksAtTheirThresholds) {
+    ProgressBarScript* bar = ProgressBarScript::Instance;
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->stars.size(), 3u);
+    // 100 and 200 of 300: whole percents 33 and 66 of a 300-unit bar, from its centre.
+    EXPECT_FLOAT_EQ(bar->stars[0].get()->rect.anchoredPosition.x, 300 * 33 / 100.0f - 150);
+    EXPECT_FLOAT_EQ(bar->stars[1].get()->rect.anchoredPosition.x, 300 * 66 / 100.0f - 150);
+    for (const pw::ObjectRef& star : bar->stars) EXPECT_FALSE(star.get()->Child(0)->activeSelf());
+
+    pw::GameObject* fill = bar->slider.get();
+    level().PopupScore(150, {0, 0, 0}, 0);
+    EXPECT_FLOAT_EQ(bar->Fill(), 0.5f);
+    EXPECT_FLOAT_EQ(fill->rect.size.x, 150);
+    EXPECT_FLOAT_EQ(fill->rect.anchoredPosition.x, 75) << "the fill grows from the bar's left end";
+    level().PopupScore(1000, {0, 0, 0}, 0);
+    EXPECT_FLOAT_EQ(bar->Fill(), 1) << "a score past the third star fills the bar, no more";
+    EXPECT_TRUE(bar->IsFull());
+    EXPECT_FLOAT_EQ(bar->Fill(), 0) << "asking whether it is full empties a full bar";
+}
+
+TEST_F(ScoringTest, APopUpShowsThePointsInThePieceColourAndGoesAfterAMoment) {
+    LevelManager& lm = level();
+    ASSERT_GE(lm.scoresColors.size(), 2u);
+    ASSERT_EQ(lm.scoresColorsOutline.size(), lm.scoresColors.size());
+    const pw::Color white{1, 1, 1, 1};
+    struct Case {
+        int color;
+        pw::Color text, glow;
+    } cases[] = {
+        {1, lm.scoresColors[1], lm.scoresColorsOutline[1]},
+        {-1, lm.scoresColors[0], lm.scoresColorsOutline[0]},  // a negative index takes the first entry
+        {static_cast<int>(lm.scoresColors.size()), white, white},  // past the table: the template's own
+    };
+    pw::GameObject* canvas = engine().world().FindPath("CanvasScore");
+    ASSERT_NE(canvas, nullptr);
+    lm.myProduct = 3;
+    lm.myscore = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("colour " + std::to_string(c.color));
+        const size_t before = canvas->ChildCount();
+        lm.PopupScore(10, {0.5f, -1, 0}, c.color);
+        ASSERT_EQ(canvas->ChildCount(), before + 1);
+        pw::GameObject* popup = canvas->Child(canvas->ChildCount() - 1);
+        pw::Text* text = popup->GetComponentInChildren<pw::Text>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text, "60") << "the pop-up shows the multiplied points";
+        EXPECT_EQ(text->color, c.text);
+        EXPECT_EQ(popup->GetComponent<pw::Image>()->color, c.glow);
+    }
+    engine().Advance(0.35);
+    EXPECT_EQ(canvas->ChildCount(), 0u);
 }
 
 }  // namespace
