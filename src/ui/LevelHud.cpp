@@ -28,6 +28,13 @@ void LevelHud::LateUpdate() {
         t->text = std::to_string(shownScore);
     }
     bool time = lm->limitType == LIMIT::TIME;
+    if (auto* t = limitText.get()) {
+        // The last half minute of a time level reads red; at five moves or fewer a moves
+        // level keeps whatever colour it had.
+        const bool hurry = time && lm->Limit <= 30 && lm->gameStatus() == GameState::Playing;
+        if (hurry) t->color = {0.84705883f, 0, 0, 1};
+        else if (time || lm->Limit >= 6) t->color = {1, 1, 1, 1};
+    }
     if (auto* t = limitText.get(); t && (lm->Limit != shownLimit || time != shownTime)) {
         shownLimit = lm->Limit;
         shownTime = time;

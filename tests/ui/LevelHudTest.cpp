@@ -41,4 +41,23 @@ TEST_F(LevelHudTest, TheClockShowsSecondsOnlyEvenPastAMinute) {
     }
 }
 
+TEST_F(LevelHudTest, TheClockTurnsRedForTheLastHalfMinuteOfPlay) {
+    // A board big enough to always offer a move, so play is never a reshuffle.
+    std::string text = "MODE 0\nSIZE 7/7\nLIMIT 1/50\nCOLOR LIMIT 4\nSTARS 100/200/300\nCOLLECT COUNT 0/0\nCOLLECT ITEMS 0/0\n";
+    for (int r = 0; r < 7; ++r) text += "11 11 11 11 11 11 11\n";
+    Start(text);
+    const pw::Color red{0.84705883f, 0, 0, 1}, white{1, 1, 1, 1};
+    pw::Text* limit = engine().world().FindPath("Canvas/Panel/HudBar/LimitText")->GetComponent<pw::Text>();
+    struct Case {
+        float timeleft;
+        pw::Color colour;
+    } cases[] = {{45, white}, {30, red}, {12, red}, {31.6f, white}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(engine().AdvanceUntil([] { return LevelManager::THIS->gameStatus() == GameState::Playing; }, 10));
+        LevelManager::THIS->timeleft = c.timeleft;
+        engine().RunFrame();
+        EXPECT_EQ(limit->color, c.colour) << c.timeleft;
+    }
+}
+
 }  // namespace
