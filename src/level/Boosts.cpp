@@ -151,7 +151,7 @@ bool LevelManager::TapBoost(Item* item) {
 pw::Task LevelManager::BoostEffectCor(BoostType boost, pw::Ref<Square> square) {
     co_await Wait(kBoostEffectDelay);
     if (Square* cell = square.get()) {
-        // TODO(next session): the effect templates "Prefabs/Effects/bomb" and
+        // TODO: the effect templates "Prefabs/Effects/bomb" and
         // "Prefabs/Effects/random_color_item", whose own animation times the effect, and the
         // burst tinted by the piece's colour; until then the effect goes off after a fixed
         // delay with a plain burst.
