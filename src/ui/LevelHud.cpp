@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "core/SaveKeys.h"
 #include "level/LevelManager.h"
+#include "platform/Engine.h"
+#include "platform/StoredSettings.h"
 #include "platform/Prefab.h"
 #include "platform/Widgets.h"
 
@@ -48,4 +51,41 @@ void LevelHud::LateUpdate() {
             t->text = std::to_string(shownLimit);
         }
     }
+}
+
+void Counter_::OnEnable() {
+    // A counter enabled again (a panel reopened on another level) shows that level's values.
+    showing = false;
+}
+
+void Counter_::LateUpdate() {
+    LevelManager* lm = LevelManager::THIS;
+    pw::Text* t = gameObject()->GetComponent<pw::Text>();
+    if (!lm || !t) return;
+    if (kind == Kind::Unread) {
+        static const std::pair<const char*, Kind> names[] = {
+            {"BestScore", Kind::BestScore},     {"TargetBlocks", Kind::TargetBlocks},
+            {"TargetIngr1", Kind::TargetIngr1}, {"TargetIngr2", Kind::TargetIngr2},
+            {"TargetScore", Kind::TargetScore}, {"Level", Kind::Level}};
+        kind = Kind::None;
+        for (const auto& [name, k] : names)
+            if (gameObject()->name == name) kind = k;
+    }
+    int value = 0;
+    switch (kind) {
+    case Kind::Unread:
+    case Kind::None: return;
+    // The level in play, not the one the scene was set up with: a panel opened on level 7 reads
+    // level 7's best.
+    case Kind::BestScore: value = world().engine().settings().GetInt(SaveKeys::Score(lm->currentLevel)); break;
+    case Kind::TargetBlocks: value = lm->targetBlocks; break;
+    case Kind::TargetIngr1: value = lm->ingrCountTarget[0]; break;
+    case Kind::TargetIngr2: value = lm->ingrCountTarget[1]; break;
+    case Kind::TargetScore: value = lm->star1; break;
+    case Kind::Level: value = lm->currentLevel; break;
+    }
+    if (showing && value == shown) return;
+    showing = true;
+    shown = value;
+    t->text = kind == Kind::BestScore ? "Best score:" + std::to_string(value) : std::to_string(value);
 }

@@ -2,7 +2,9 @@
 
 #include "GameScene.h"
 #include "level/LevelManager.h"
+#include "platform/StoredSettings.h"
 #include "platform/Widgets.h"
+#include "ui/LevelHud.h"
 
 namespace {
 
@@ -58,6 +60,38 @@ TEST_F(LevelHudTest, TheClockTurnsRedForTheLastHalfMinuteOfPlay) {
         engine().RunFrame();
         EXPECT_EQ(limit->color, c.colour) << c.timeleft;
     }
+}
+
+TEST_F(LevelHudTest, ACounterShowsWhatItsNameAsksForOnTheLevelInPlay) {
+    // Three block layers (a block and a double block), two ingredient counts, level 999 itself.
+    Start("MODE 0\nSIZE 3/3\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 150/200/300\nCOLLECT COUNT 4/7\nCOLLECT ITEMS 0/0\n"
+          "21 51 11\n11 11 11\n11 11 11\n");
+    engine().settings().SetInt("Score999", 1234);
+    engine().settings().SetInt("Score1", 55);  // level 1's best must not show on level 999
+    struct Case {
+        const char* name;
+        const char* shown;
+    } cases[] = {{"BestScore", "Best score:1234"}, {"TargetBlocks", "3"}, {"TargetIngr1", "4"}, {"TargetIngr2", "7"},
+                 {"TargetScore", "150"},         {"Level", "999"},      {"Nonsense", "untouched"}};
+    pw::GameObject* canvas = engine().world().FindPath("Canvas");
+    std::vector<pw::Text*> texts;
+    for (const Case& c : cases) {
+        pw::GameObject* o = engine().world().CreateObject(c.name, canvas);
+        pw::Text* t = o->AddComponent<pw::Text>();
+        t->text = "untouched";
+        o->AddComponent<Counter_>();
+        texts.push_back(t);
+    }
+    engine().RunFrame();
+    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i]->text, cases[i].shown) << cases[i].name;
+
+    // An unchanged value is not written again; a changed one is.
+    texts[0]->text = "scribbled";
+    texts[1]->text = "scribbled";
+    engine().settings().SetInt("Score999", 2000);
+    engine().RunFrame();
+    EXPECT_EQ(texts[0]->text, "Best score:2000");
+    EXPECT_EQ(texts[1]->text, "scribbled");
 }
 
 }  // namespace
