@@ -107,7 +107,7 @@ public:
     // This board's pieces, in the world's tag order (the newest last).
     std::vector<Item*> Pieces() const;
 
-    // Special pieces (BoardSpecials.cpp)
+    // Special pieces (StripesAndSweeps.cpp)
     std::string stripesEffect = "Prefabs/Effects/Stripes";  // the line-clear beam
     void StrippedShow(pw::GameObject* obj, bool horrizontal);
     // Every piece of colour p becomes a special piece; the colour bomb's pairings call these.

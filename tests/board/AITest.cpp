@@ -97,7 +97,7 @@ TEST(AIMoveSearch, IdlePlayerSeesTheHint) {
     EXPECT_EQ(f.Piece(3, 3)->anim->CurrentState(), "idle") << "the target cell's piece does not move itself";
 }
 
-TEST(AIMoveSearch, BoardWithoutMovesIsReshuffledKeepingSpecialsAndIngredients) {
+TEST(AIMoveSearch, BoardWithoutMovesIsReshuffledKeepingSpecialPiecesAndIngredients) {
     BoardFixture f;
     ASSERT_TRUE(f.Load(Level())) << f.why();
     // No piece touches another, so no swap can line three up.

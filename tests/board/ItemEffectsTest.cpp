@@ -105,7 +105,7 @@ Rows FiveByFive(const std::string& centre) {
 
 }  // namespace
 
-TEST(Specials, AStripedPieceFiresTheEffectOfItsColourWhateverItsStripes) {
+TEST(ItemEffects, AStripedPieceFiresTheEffectOfItsColourWhateverItsStripes) {
     const Cells area{{1, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 2}, {1, 3}, {2, 3}, {3, 3}};
     struct Case {
         const char* piece;
@@ -143,7 +143,7 @@ TEST(Specials, AStripedPieceFiresTheEffectOfItsColourWhateverItsStripes) {
     }
 }
 
-TEST(Specials, ALineClearSparesBombsAndIngredientsAndHitsEveryBoxAndThrivingBlockOfItsRow) {
+TEST(ItemEffects, ALineClearSparesBombsAndIngredientsAndHitsEveryBoxAndThrivingBlockOfItsRow) {
     BoardFixture f;
     ASSERT_TRUE(f.Load(BoardFixture::LevelText({"11 11 11 11 11 11",
                                                 "11 14 11 17 11 14",
@@ -169,7 +169,7 @@ TEST(Specials, ALineClearSparesBombsAndIngredientsAndHitsEveryBoxAndThrivingBloc
     SettleWithCascade(f);
 }
 
-TEST(Specials, APackageInACornerDestroysItsThreeNeighboursAndItself) {
+TEST(ItemEffects, APackageInACornerDestroysItsThreeNeighboursAndItself) {
     BoardFixture f;
     ASSERT_TRUE(LoadPlain(f, 4, 4, {"0p 1 2 3", "1 2 3 0", "2 3 0 1", "3 0 1 2"})) << f.why();
     pw::Ref<Item> package = f.Piece(0, 0);
@@ -183,7 +183,7 @@ TEST(Specials, APackageInACornerDestroysItsThreeNeighboursAndItself) {
     EXPECT_FALSE(package);
 }
 
-TEST(Specials, AColourBombSwappedWithAPlainPieceClearsThatColour) {
+TEST(ItemEffects, AColourBombSwappedWithAPlainPieceClearsThatColour) {
     for (bool bombDragged : {true, false}) {
         SCOPED_TRACE(bombDragged ? "bomb dragged" : "plain piece dragged");
         BoardFixture f;
@@ -263,7 +263,7 @@ void Put(Rows& board, int col, int row, const std::string& token) {
 
 }  // namespace
 
-TEST(Specials, EveryPairingOfASwap) {
+TEST(ItemEffects, EveryPairingOfASwap) {
     // The piece at (2, 3) is dragged right onto (3, 3) of a 7 x 7 board.
     struct Case {
         const char* name;
@@ -301,7 +301,7 @@ TEST(Specials, EveryPairingOfASwap) {
     }
 }
 
-TEST(Specials, APairingOfTwoPackagesClearsExactlyTheAreaAroundThePartner) {
+TEST(ItemEffects, APairingOfTwoPackagesClearsExactlyTheAreaAroundThePartner) {
     Rows board = Lineless(7, 7);
     Put(board, 2, 3, "0p");
     Put(board, 3, 3, "1p");
@@ -315,7 +315,7 @@ TEST(Specials, APairingOfTwoPackagesClearsExactlyTheAreaAroundThePartner) {
     ASSERT_TRUE(f.Settle());
 }
 
-TEST(Specials, AColourBombWithAPackageGivesMovesAndTimeAndSweepsBothWays) {
+TEST(ItemEffects, AColourBombWithAPackageGivesMovesAndTimeAndSweepsBothWays) {
     Rows board = Lineless(7, 4);
     Put(board, 2, 1, "0b");
     Put(board, 3, 1, "1p");
@@ -335,7 +335,7 @@ TEST(Specials, AColourBombWithAPackageGivesMovesAndTimeAndSweepsBothWays) {
     EXPECT_EQ(before.Hit().size(), before.pieces.size()) << "the sweeps reach every column";
 }
 
-TEST(Specials, TheLongerSideOfADoubleBombSweepStartsTheCascade) {
+TEST(ItemEffects, TheLongerSideOfADoubleBombSweepStartsTheCascade) {
     struct Case {
         int cols, from;
         double cascadeAt;  // seconds after the sweep starts
@@ -366,7 +366,7 @@ TEST(Specials, TheLongerSideOfADoubleBombSweepStartsTheCascade) {
     }
 }
 
-TEST(Specials, TwoColourBombsSweepFromTheDraggedBombsColumn) {
+TEST(ItemEffects, TwoColourBombsSweepFromTheDraggedBombsColumn) {
     Rows board = Lineless(6, 3);
     Put(board, 1, 1, "b");
     Put(board, 2, 1, "b");
@@ -386,7 +386,7 @@ TEST(Specials, TwoColourBombsSweepFromTheDraggedBombsColumn) {
     EXPECT_EQ(f.level().cascadesStarted, started + 1);
 }
 
-TEST(Specials, RandomPlainPiecesAreDistinctAndFewerWhenTheBoardHasFewer) {
+TEST(ItemEffects, RandomPlainPiecesAreDistinctAndFewerWhenTheBoardHasFewer) {
     BoardFixture f;
     ASSERT_TRUE(LoadPlain(f, 3, 3, {"0 1 2", "1b 2p 3h", "0v 1b 2p"})) << f.why();
     const std::vector<Item*> picked = f.level().GetRandomItems(5);
@@ -396,7 +396,7 @@ TEST(Specials, RandomPlainPiecesAreDistinctAndFewerWhenTheBoardHasFewer) {
     EXPECT_EQ(f.level().GetAllExtaItems().size(), 6u);
 }
 
-TEST(Specials, AStripedPieceInAMatchOfTheOtherDirectionStillFiresByItsColour) {
+TEST(ItemEffects, AStripedPieceInAMatchOfTheOtherDirectionStillFiresByItsColour) {
     struct Case {
         const char* name;
         Rows board;
@@ -424,7 +424,7 @@ TEST(Specials, AStripedPieceInAMatchOfTheOtherDirectionStillFiresByItsColour) {
     }
 }
 
-TEST(Specials, ABoardWithoutPlainPiecesGivesNoneAndIsWon) {
+TEST(ItemEffects, ABoardWithoutPlainPiecesGivesNoneAndIsWon) {
     BoardFixture f;
     ASSERT_TRUE(LoadPlain(f, 3, 3, {"0h 1v 2p", "b 3h 0p", "1v b 2h"})) << f.why();
     EXPECT_TRUE(f.level().GetRandomItems(0).empty());
