@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameScene.h"
+#include "LevelBoard.h"
 #include "board/BoardNotation.h"
 #include "board/PointerGestures.h"
 #include "board/Square.h"
@@ -31,24 +32,6 @@ const std::vector<std::string> kBoardWithIngredient = {"0 0 1 0",
 std::string LevelText(const std::string& topRow) {
     return "MODE 0\nSIZE 4/4\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 10/200/300\nCOLLECT COUNT 0/0\nCOLLECT ITEMS 0/0\n" + topRow +
            "\n11 11 11 11\n11 11 11 11\n11 11 11 11\n";
-}
-
-// Lays out the test's own pieces. The first fill turns one cell into a solid box the level
-// text never asked for; it is knocked away first, and the board stays locked until every
-// possible-move search cycle has given up on the laid-out board.
-void LayOut(pw::Engine& engine, LevelManager& level, const std::vector<std::string>& rows, std::string& why, bool& ok) {
-    level.DragBlocked(true);
-    for (Square* s : level.squaresArray) {
-        const SquareBlocks& asked = level.levelSquaresFile[static_cast<size_t>(s->col + s->row * level.maxCols)];
-        if (s->type == SquareTypes::SOLIDBLOCK && asked.obstacle != SquareTypes::SOLIDBLOCK) s->DestroyBlock();
-    }
-    ok = ApplyBoardNotation(level, rows, why);
-    engine.Advance(1.2);
-    level.DragBlocked(false);
-    level.myProduct = 1;
-    LevelManager::Score = 0;
-    for (TargetObject& t : level.targetObject)
-        if (t.type == Target::SCORE) t.countCollected = 0;
 }
 
 struct Case {
