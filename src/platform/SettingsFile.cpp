@@ -1,13 +1,17 @@
 #include "platform/SettingsFile.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 #include <thread>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "platform/Log.h"
 
@@ -97,6 +101,34 @@ bool MoveOrRemove(const std::string& from, const std::string& to) {
     return false;
 }
 
+// Held on the data folder while a copy of the game opens its settings file. Opening looks
+// at files another copy may be creating at that moment (a journal seen without its database
+// is cleared as an orphan; a half-made file fails its check and is moved aside), so copies
+// starting together take turns; once open, SQLite's own locks keep them apart.
+class FolderLock {
+public:
+    FolderLock(const std::string& folder, Clock::time_point deadline)
+        : fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd < 0) return;
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR) break;
+            if (Clock::now() >= deadline) {
+                Log::Error("StoredSettings: another copy of the game is still opening " + folder + "; going on without waiting");
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    ~FolderLock() {
+        if (fd >= 0) ::close(fd);  // closing lets the lock go
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd;
+};
+
 }  // namespace
 
 void TellOnStderr(std::string_view message) {
@@ -120,6 +152,7 @@ SettingsFile::SettingsFile(const std::string& folder, std::chrono::milliseconds 
         return;
     }
     deadline = Clock::now() + lockWait;
+    const FolderLock opening(folder, deadline);
     if (!Exists(target) && !ClearOrphanJournals()) return;
 
     std::string detail;
