@@ -48,6 +48,8 @@ public:
     virtual void AddTimeBonus(int seconds) = 0;
     // The board has been (re)filled; the level announces it.
     virtual void BoardFilled() = 0;
+    // The board is still again after a move; `matchedSteps` of the cascade's steps found lines.
+    virtual void CascadeEnded(int matchedSteps) = 0;
 
     // Reads the board's own fields; the level's Configure calls it first.
     void ConfigureBoard(const nlohmann::json& fields, pw::LoadContext& ctx);
@@ -160,7 +162,6 @@ public:
     float timeCombo = 0;                       // the score multiplier's window, seconds
     bool thrivingBlockDestroyed = false;       // a thriving block died this turn: no spreading
     int count = 0;                             // cells filled by the current refill call
-    std::vector<pw::ObjectRef> gratzWords;
     int latstMatchColor = -1;
     uint64_t cascadeSteps = 0;                 // detection steps run since the board woke
     uint64_t cascadesStarted = 0;

@@ -134,13 +134,7 @@ pw::Task Board::FallingDown() {
 
     if (gameStatus() == GameState::Playing && !ingredientFly) CheckWinLose();
 
-    if (combo > 2 && gameStatus() == GameState::Playing) {
-        if (!gratzWords.empty()) {
-            int b = world().engine().random().Range(0, static_cast<int>(gratzWords.size()) - 1);
-            if (pw::GameObject* word = gratzWords[static_cast<size_t>(b)].get()) word->SetActive(true);
-        }
-        combo = 0;
-    }
+    CascadeEnded(combo);
 
     latstMatchColor = -1;
     CheckItemsPositions();

@@ -12,6 +12,10 @@ namespace SaveKeys {
 // The level last opened; the launcher starts there.
 inline constexpr const char* OpenLevel = "OpenLevel";
 
+// The player record: lives, gems, the life clock and when the player last left play.
+inline constexpr const char* Lifes = "Lifes";
+inline constexpr const char* Gems = "Gems";
+
 // "Level.007.StarsCount": the best stars earned on a level.
 std::string StarsCount(int level);
 // "Score7": the best score on a level.

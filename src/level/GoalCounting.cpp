@@ -1,5 +1,6 @@
 // The level's goals: what the board destroyed counts toward them, a copy of its picture flies
 // to the icon of each goal that counted it, and the level ends when they are all done.
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -129,7 +130,12 @@ void LevelManager::CheckCollectedTarget(pw::GameObject* obj) {
         if (t.Done() && t.type != Target::SCORE && SoundBase::Instance) SoundBase::Instance->PlayOneShot("targetDone");
         if (offer.solidBox) {
             // The box raises the multiplier after this; at the cap of 8 it no longer rises.
-            if (myProduct >= 1 && myProduct <= 7 && SoundBase::Instance) SoundBase::Instance->PlayOneShot("combo");
+            if (myProduct >= 1 && myProduct <= 7) {
+                if (SoundBase::Instance) SoundBase::Instance->PlayOneShot("combo");
+                PopMultiplierBadge(myProduct + 1);
+            }
+            // The picture carries the raised multiplier to the display, which shows it on landing.
+            productShown = std::min(myProduct + 1, 8);
             if (pw::GameObject* picture = FlyingPicture(*this, *obj, 0.8f)) {
                 const pw::Vec3 full = picture->localScale;
                 picture->localScale = {0, 0, 1};

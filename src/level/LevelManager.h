@@ -119,6 +119,15 @@ public:
     void StartComboWindow();
     // Counts the window down; three seconds of a still board bring the multiplier back to 1.
     void UpdateCombo(float deltaTime);
+    // The multiplier badges x2 to x8 (entry 0 is x2): a solid box that raises the multiplier
+    // pops the badge of the multiplier it makes.
+    std::vector<pw::ObjectRef> scoreImg;
+    void PopMultiplierBadge(int product);
+    // The multiplier the display shows, or that a box's picture is carrying to it.
+    int productShown = 1;
+    // Praise words for a long cascade; each has the cheer of the same place among the voices.
+    std::vector<pw::ObjectRef> gratzWords;
+    void CascadeEnded(int matchedSteps) override;
     // Raises the stars the score has reached and shows their effects, each sound once.
     void CheckStars();
     // Fills the score bar toward the third star.
@@ -150,6 +159,7 @@ private:
     void EnterState(GameState state);
     void ConfigureScoring(const nlohmann::json& fields, pw::LoadContext& ctx);
     void ShowScorePopup(int value, pw::Vec3 pos, int color);
+    void ShowProduct();
     void UpdateClock();
     void HandleKeys();
     pw::Task BoostEffectCor(BoostType boost, pw::Ref<Square> square);

@@ -74,3 +74,8 @@ void ProgressBarScript::PrepareStars() {
     for (size_t i = 0; i < stars.size() && i < 3; ++i)
         if (pw::GameObject* star = stars[i].get(); star && star->ChildCount() > 0) star->Child(0)->SetActive(false);
 }
+
+void ProgressBarScript::ShowEarned(int count) {
+    for (size_t i = 0; i < stars.size() && static_cast<int>(i) < count; ++i)
+        if (pw::GameObject* star = stars[i].get(); star && star->ChildCount() > 0) star->Child(0)->SetActive(true);
+}

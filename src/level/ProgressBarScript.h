@@ -28,6 +28,8 @@ public:
     bool IsFull();
     void ResetBar();
     void PrepareStars();
+    // Lights the marks of the first `count` stars, the ones the score has earned.
+    void ShowEarned(int count);
     float Fill() const { return fill; }
 
 private:

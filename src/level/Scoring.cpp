@@ -34,6 +34,23 @@ std::vector<pw::Color> ColourList(const nlohmann::json& f, const char* key, pw::
     }
     return colours;
 }
+
+void PathList(const nlohmann::json& f, const char* key, std::vector<pw::ObjectRef>& into, pw::LoadContext& ctx) {
+    if (!f.contains(key)) return;
+    if (!f[key].is_array()) {
+        ctx.Fail(std::string("LevelManager: ") + key + " is not a list of paths");
+        return;
+    }
+    for (const auto& p : f[key]) {
+        if (!p.is_string()) {
+            ctx.Fail(std::string("LevelManager: an entry of ") + key + " is not a path");
+            continue;
+        }
+        into.emplace_back();
+        const size_t i = into.size() - 1;
+        ctx.Reference(p.get<std::string>(), [&into, i](pw::GameObject* o) { into[i] = pw::ObjectRef(o); });
+    }
+}
 }  // namespace
 
 void LevelManager::ConfigureScoring(const nlohmann::json& f, pw::LoadContext& ctx) {
@@ -42,6 +59,8 @@ void LevelManager::ConfigureScoring(const nlohmann::json& f, pw::LoadContext& ct
     popupScore = pw::Fields::String(f, "popupScore", popupScore);
     scoresColors = ColourList(f, "scoresColors", ctx);
     scoresColorsOutline = ColourList(f, "scoresColorsOutline", ctx);
+    PathList(f, "scoreImg", scoreImg, ctx);
+    PathList(f, "gratzWords", gratzWords, ctx);
     if (f.contains("numberTarget") && f["numberTarget"].is_string())
         ctx.Reference(f["numberTarget"].get<std::string>(), [this](pw::GameObject* o) { numberTarget = o->GetComponent<pw::Text>(); });
 }
@@ -54,6 +73,7 @@ void LevelManager::PopupScore(int value, pw::Vec3 pos, int color) {
             t.countCollected = Score;
             break;
         }
+    ShowProduct();
     UpdateBar();
     CheckStars();
     // Until a solid box's picture flies to the multiplier display and opens the window there,
@@ -102,7 +122,45 @@ void LevelManager::UpdateCombo(float deltaTime) {
     timeCombo = kComboWindow;
     iscombo = false;
     myProduct = 1;
+    productShown = 1;
     if (pw::Text* t = numberTarget.get()) t->text = "X1";
+}
+
+void LevelManager::PopMultiplierBadge(int product) {
+    if (product < 2 || static_cast<size_t>(product - 1) > scoreImg.size()) return;
+    pw::GameObject* badge = scoreImg[static_cast<size_t>(product - 2)].get();
+    if (!badge) return;
+    pw::Tweens& tweens = world().tweens();
+    for (const pw::ObjectRef& b : scoreImg) tweens.Kill(b.get());
+    LevelManager* owner = this;
+    tweens.Start(badge, {pw::TweenProperty::LocalScale, {1, 1, 1}, 0.5f, 0, pw::Ease::OutBack, false, [owner] {
+                             if (LevelManager::THIS != owner) return;
+                             for (const pw::ObjectRef& b : owner->scoreImg)
+                                 owner->world().tweens().Start(
+                                     b.get(), {pw::TweenProperty::LocalScale, {0, 0, 1}, 0.3f, 0, pw::Ease::InBack, false, {}});
+                         }});
+}
+
+void LevelManager::ShowProduct() {
+    if (myProduct == productShown) return;
+    // A box no goal counts sends no picture to the display, so the display takes the raised
+    // multiplier at once, with its badge and sound, instead of reading X1 while points are
+    // multiplied.
+    if (myProduct > productShown) {
+        if (SoundBase::Instance) SoundBase::Instance->PlayOneShot("combo");
+        PopMultiplierBadge(myProduct);
+    }
+    productShown = myProduct;
+    if (pw::Text* t = numberTarget.get()) t->text = "X" + std::to_string(myProduct);
+}
+
+void LevelManager::CascadeEnded(int matchedSteps) {
+    if (matchedSteps <= 2 || GameStatus != GameState::Playing || gratzWords.empty()) return;
+    const int n = static_cast<int>(gratzWords.size());
+    const int b = world().engine().random().Range(0, n);
+    if (pw::GameObject* word = gratzWords[static_cast<size_t>(b)].get()) word->SetActive(true);
+    if (SoundBase::Instance && static_cast<size_t>(b) < SoundBase::Instance->voices.size())
+        SoundBase::Instance->PlayOneShot(SoundBase::Instance->voices[static_cast<size_t>(b)]);
 }
 
 void LevelManager::UpdateBar() {
@@ -118,6 +176,7 @@ void LevelManager::CheckStars() {
     if (Score >= star1 && stars <= 0) stars = 1;
     if (Score >= star2 && stars <= 1) stars = 2;
     if (Score >= star3 && stars <= 2) stars = 3;
+    if (ProgressBarScript::Instance) ProgressBarScript::Instance->ShowEarned(stars);
     const int thresholds[3] = {star1, star2, star3};
     pw::ObjectRef* effects[3] = {&star1Anim, &star2Anim, &star3Anim};
     for (int k = 0; k < 3; ++k) {

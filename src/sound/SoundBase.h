@@ -27,6 +27,10 @@ public:
     const std::vector<std::string> destroy{"destroy1", "destroy2", "destroy3"};
     const std::vector<std::string> complete{"complete1", "complete2"};
     const std::vector<std::string> star{"star1", "star2", "star3"};
+    // The level clock's last half minute.
+    const std::string timeOut = "timeOut";
+    // One cheer for each praise word of the level screen, in the words' order.
+    const std::vector<std::string> voices{"voice1", "voice2", "voice3", "voice4"};
 
 private:
     pw::Engine& engine;

@@ -12,8 +12,8 @@
 void RegisterUIComponents() {
     pw::ComponentRegistry::Register<AnimationManager>("AnimationManager");
     pw::ComponentRegistry::Register<BoostIcon>("BoostIcon");
+    pw::ComponentRegistry::Register<Counter_>("Counter_");
     pw::ComponentRegistry::Register<KeepUIInScreen>("KeepUIInScreen");
-    pw::ComponentRegistry::Register<LevelHud>("LevelHud");
     pw::ComponentRegistry::Register<SaveWarning>("SaveWarning");
     pw::ComponentRegistry::Register<TargetIcon>("TargetIcon");
     pw::ComponentRegistry::Register<TargetsGroup>("TargetsGroup");

@@ -37,6 +37,7 @@ public:
     bool SwapWithoutMatch() const override { return false; }
     void AddTimeBonus(int) override {}
     void BoardFilled() override { ++fills; }
+    void CascadeEnded(int) override {}
     void Update() override { HandleBoardPointer(); }
 };
 

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "GameScene.h"
+#include "LevelBoard.h"
 #include "board/Square.h"
 #include "level/LevelManager.h"
 #include "level/ProgressBarScript.h"
 #include "platform/Devices.h"
 #include "platform/Widgets.h"
+#include "sound/SoundBase.h"
 
 namespace {
 
@@ -175,6 +179,127 @@ TEST_F(ScoringTest, APopUpShowsThePointsInThePieceColourAndGoesAfterAMoment) {
     }
     engine().Advance(0.35);
     EXPECT_EQ(canvas->ChildCount(), 0u);
+}
+
+TEST_F(ScoringTest, TheStarMarksOnTheBarLightAsTheirStarsAreEarned) {
+    ProgressBarScript* bar = ProgressBarScript::Instance;
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->stars.size(), 3u);
+    auto lit = [&] {
+        int n = 0;
+        for (const pw::ObjectRef& star : bar->stars) n += star.get()->Child(0)->activeSelf() ? 1 : 0;
+        return n;
+    };
+    struct Case {
+        int points, lit;
+    } cases[] = {{90, 0}, {10, 1}, {150, 2}, {0, 2}, {100, 3}};
+    for (const Case& c : cases) {
+        level().PopupScore(c.points, {0, 0, 0}, 0);
+        EXPECT_EQ(lit(), c.lit) << "at " << LevelManager::Score;
+    }
+    // Earned marks are the first ones, in order.
+    for (const pw::ObjectRef& star : bar->stars) EXPECT_TRUE(star.get()->Child(0)->activeSelf());
+}
+
+// A solid box no goal counts raises the multiplier where the player can see it: the display
+// reads the new multiplier at once and the badge of that multiplier pops, then shrinks away.
+TEST_F(ScoringTest, ABoxShowsTheMultiplierItMakesAndItsBadge) {
+    ASSERT_EQ(level().scoreImg.size(), 7u);
+    pw::Text* display = level().numberTarget.get();
+    ASSERT_NE(display, nullptr);
+    Square* cell = level().GetSquare(0, 3);
+    ASSERT_NE(cell, nullptr);
+    for (int before = 1; before <= 8; ++before) {
+        SCOPED_TRACE("multiplier " + std::to_string(before));
+        if (Square* box = SolidBox()) box->DestroyBlock();  // the fill's own box first
+        engine().Advance(1);
+        for (const pw::ObjectRef& b : level().scoreImg) ASSERT_FLOAT_EQ(b.get()->localScale.x, 0);
+        level().myProduct = before;
+        level().productShown = before;
+        level().iscombo = false;  // a fresh window for this box, so none closes mid-case
+        display->text = "X" + std::to_string(before);
+        level().CreateObstacles(cell->col, cell->row, cell, SquareTypes::SOLIDBLOCK);
+        speaker().ClearHistory();
+        cell->DestroyBlock();
+        const int after = std::min(before + 1, 8);
+        EXPECT_EQ(level().myProduct, after);
+        EXPECT_EQ(display->text, "X" + std::to_string(after));
+        EXPECT_EQ(Played("combo"), before < 8 ? 1 : 0);
+        engine().Advance(0.5);
+        for (int k = 2; k <= 8; ++k) {
+            const float scale = level().scoreImg[static_cast<size_t>(k - 2)].get()->localScale.x;
+            if (k == after && before < 8) EXPECT_GT(scale, 0.9f) << "badge x" << k;
+            else EXPECT_FLOAT_EQ(scale, 0) << "badge x" << k;
+        }
+    }
+    // Once the window closes the display reads X1 again.
+    engine().Advance(4);
+    EXPECT_EQ(level().myProduct, 1);
+    EXPECT_EQ(display->text, "X1");
+}
+
+// A 5x5 board where one vertical line sets off two more by falling: three steps of the
+// cascade find a line, the last two made by the falls.
+const char* kChainLevel =
+    "MODE 0\nSIZE 5/5\nLIMIT 0/40\nCOLOR LIMIT 4\nSTARS 100/200/300\nCOLLECT COUNT 0/0\nCOLLECT ITEMS 0/0\n"
+    "11 11 11 11 11\n11 11 11 11 11\n11 11 11 11 11\n11 11 11 11 11\n11 11 11 11 11\n";
+const std::vector<std::string> kThreeSteps{"3 1 3 1 2",
+                                           "0 3 1 0 1",
+                                           "1 1 3 1 0",
+                                           "1 2 2 3 0",
+                                           "1 0 0 2 3"};
+// The same board with the bottom 2 moved away: the chain stops after two steps.
+const std::vector<std::string> kTwoSteps{"3 1 3 1 2",
+                                         "0 3 1 0 1",
+                                         "1 1 3 1 0",
+                                         "1 2 2 3 0",
+                                         "1 0 0 3 2"};
+
+TEST(Praise, ACascadeOfMoreThanTwoMatchingStepsShowsAPraiseWordWithItsCheer) {
+    struct Case {
+        const char* name;
+        const std::vector<std::string>* board;
+        bool praised;
+    } cases[] = {{"three steps", &kThreeSteps, true}, {"two steps", &kTwoSteps, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameScene app;
+        pw::Engine& engine = app.engine();
+        engine.SetDevices(std::make_unique<pw::NullRenderDevice>(), std::make_unique<pw::NullAudioDevice>());
+        engine.resources().Override("Levels/999", kChainLevel);
+        engine.resources().Override("Targets/Level999", kGoals);
+        app.StartLevel(999);
+        ASSERT_TRUE(engine.AdvanceUntil(
+            [] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; }, 10));
+        LevelManager& level = *LevelManager::THIS;
+        ASSERT_EQ(level.gratzWords.size(), SoundBase::Instance->voices.size());
+        std::string why;
+        bool laid = false;
+        LayOut(engine, level, *c.board, why, laid);
+        ASSERT_TRUE(laid) << why;
+        auto& speaker = dynamic_cast<pw::NullAudioDevice&>(engine.audio());
+        speaker.ClearHistory();
+        level.DragBlocked(true);
+        level.FindMatches();
+        int shown = -1;
+        ASSERT_TRUE(engine.AdvanceUntil(
+            [&] {
+                for (size_t i = 0; i < level.gratzWords.size(); ++i)
+                    if (level.gratzWords[i].get()->activeSelf()) shown = static_cast<int>(i);
+                return !level.DragBlocked();
+            },
+            20));
+        const auto& h = speaker.History();
+        if (!c.praised) {
+            EXPECT_EQ(shown, -1);
+            for (const std::string& voice : SoundBase::Instance->voices)
+                EXPECT_EQ(std::count(h.begin(), h.end(), "sound:" + voice), 0) << voice;
+            continue;
+        }
+        ASSERT_NE(shown, -1) << "a praise word is shown";
+        const std::string voice = "sound:" + SoundBase::Instance->voices[static_cast<size_t>(shown)];
+        EXPECT_EQ(std::count(h.begin(), h.end(), voice), 1) << "with the cheer of the same place";
+    }
 }
 
 }  // namespace

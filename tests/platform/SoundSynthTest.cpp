@@ -100,6 +100,8 @@ TEST(SoundSynthTest, EveryClipTheBoardAndTheBoostsPlayHasARecipe) {
         "combo",        // the board multiplier rises
         "bomb",         // the bomb boost set down on a piece
         "colorChange",  // the colour-change boost
+        "timeOut",      // the clock's last half minute
+        "voice1", "voice2", "voice3", "voice4",  // the praise words' cheers
     };
     for (const char* name : played) EXPECT_NE(Find(name), nullptr) << name;
 }

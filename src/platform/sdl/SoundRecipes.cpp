@@ -223,6 +223,34 @@ Recipe BoostSpent() {
     return r;
 }
 
+// The clock's last half minute: a quick tick-tock, twice, then a short high warning beep.
+Recipe TimeOut() {
+    Recipe r;
+    r.peak = 0.5f;
+    for (int i = 0; i < 4; ++i) {
+        const float hz = i % 2 == 0 ? 1500.0f : 1100.0f;
+        r.Add(MakeTone(Wave::Sine, hz, 0.01f, 0.5f, Env(0.001f, 0.02f, 0.3f, 0.04f), hz * 0.8f), 0.18f * i);
+        r.Add(Noise(0.008f, 0.3f, 4000, 2500, 1200, Env(0.001f, 0.006f, 0.3f, 0.015f), 131 + static_cast<uint32_t>(i)),
+              0.18f * i);
+    }
+    r.Add(MakeTone(Wave::Soft, NoteHz(93), 0.12f, 0.45f, Env(0.005f, 0.04f, 0.7f, 0.12f)), 0.76f);
+    return r;
+}
+
+// The cheers of the praise words: each a brighter, longer rising phrase than the one before,
+// so the rarer words of a long cascade sound like more.
+Recipe Cheer(const std::vector<int>& notes, float step, Wave wave, bool sparkle) {
+    Recipe r;
+    r.peak = 0.55f;
+    for (size_t i = 0; i < notes.size(); ++i) {
+        const bool last = i + 1 == notes.size();
+        r.Add(MakeTone(wave, NoteHz(notes[i]), last ? 0.18f : 0.06f, 0.5f, Env(0.004f, 0.05f, 0.6f, last ? 0.3f : 0.1f)),
+              step * static_cast<float>(i));
+    }
+    if (sparkle) r.Add(Noise(0.3f, 0.12f, 4000, 10000, 3500, Env(0.05f, 0.1f, 0.7f, 0.15f), 151), step);
+    return r;
+}
+
 // A goal ticked off: a bright third struck together, then its octave, the way a check
 // mark lands.
 Recipe TargetDone() {
@@ -352,6 +380,11 @@ const std::vector<NamedRecipe>& GameSoundRecipes() {
         {"boostArmed", BoostArmed()},
         {"boostSpent", BoostSpent()},
         {"targetDone", TargetDone()},
+        {"timeOut", TimeOut()},
+        {"voice1", Cheer({79, 84}, 0.11f, Wave::Soft, false)},
+        {"voice2", Cheer({76, 79, 84}, 0.09f, Wave::Bell, false)},
+        {"voice3", Cheer({72, 76, 79, 88}, 0.08f, Wave::Soft, true)},
+        {"voice4", Cheer({72, 76, 79, 84, 91}, 0.07f, Wave::Bell, true)},
         {"combo", ComboRise()},
         {"bomb", FuseLit()},
         {"colorChange", ColorChange()},
