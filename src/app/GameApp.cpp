@@ -11,6 +11,7 @@
 #include "level/LevelManager.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "progress/ProgressComponents.h"
 #include "sound/SoundBase.h"
 #include "ui/UIComponents.h"
 
@@ -24,6 +25,7 @@ GameApp::GameApp(GameOptions options) : opts(std::move(options)) {
     RegisterLevelComponents();
     RegisterBoardComponents();
     RegisterUIComponents();
+    RegisterProgressComponents();
     eng = std::make_unique<pw::Engine>(opts.engine);
     sounds = std::make_unique<SoundBase>(*eng);
     music = std::make_unique<MusicBase>(*eng);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/WallClock.h"
+
 namespace pw {
 
 struct Clock {
@@ -16,6 +18,7 @@ struct Clock {
     float timeScale = 1;
     uint64_t frameCount = 0;
     double physicsAccumulator = 0;
+    WallClock wall;              // the date and time outside the game
 };
 
 }  // namespace pw

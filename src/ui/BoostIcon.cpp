@@ -7,6 +7,7 @@
 #include "platform/Prefab.h"
 #include "platform/Widgets.h"
 #include "sound/SoundBase.h"
+#include "ui/BoostShop.h"
 
 namespace {
 // How many pieces a selected pre-level boost turns special on the first board.
@@ -108,11 +109,11 @@ void BoostIcon::OpenBoostShop(BoostType boost) {
     if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(SoundBase::Instance->click);
     pw::GameObject* shop = world().FindPath("CanvasGlobal/BoostShop");
     if (!shop) {
-        // The shops come with the player record; until then the press only says so.
         pw::Log::Info(std::string("no boost shop to sell ") + ToString(boost));
         return;
     }
-    shop->SetActive(true);
+    if (auto* offer = shop->GetComponent<BoostShop>()) offer->SetBoost(boost);
+    else shop->SetActive(true);
 }
 
 void BoostIcon::ShowPlus(bool show) { SetShown(Child("Indicator/Plus"), show); }
