@@ -5,6 +5,7 @@
 
 #include "app/GameApp.h"
 #include "board/PointerGestures.h"
+#include "board/Square.h"
 #include "core/GameState.h"
 #include "level/LevelManager.h"
 
@@ -60,6 +61,38 @@ TEST_F(ScreenshotTest, TheLevelScreenDrawsInARealWindowStillAndMidCascade) {
     ASSERT_EQ(LevelManager::THIS->gameStatus(), GameState::Win);
     frames(40);
     Save(engine, "complete.png");
+}
+
+// The heads-up display mid-level: the score bar a little way past its first star, whose mark
+// is lit, and a solid box just knocked out raising the multiplier to 3, its badge popping.
+TEST_F(ScreenshotTest, TheHeadsUpDisplayShowsTheStarBarAndTheMultiplierBadge) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    GameOptions options;
+    options.engine.headless = true;
+    options.engine.seed = 11;
+    GameApp app(options);
+    std::string why;
+    ASSERT_TRUE(app.OpenDevices(why)) << why;
+    pw::Engine& engine = app.engine();
+    app.StartLevel(6);
+    engine.AdvanceUntil([] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; }, 20);
+    ASSERT_EQ(LevelManager::THIS->gameStatus(), GameState::Playing);
+    LevelManager& level = *LevelManager::THIS;
+    engine.AdvanceUntil([&] { return BoardStill(level); }, 10);
+    Square* box = nullptr;
+    for (Square* s : level.squaresArray)
+        if (s && s->type == SquareTypes::SOLIDBLOCK) box = s;
+    ASSERT_NE(box, nullptr) << "the first fill leaves a solid box";
+    LevelManager::Score = level.star1 + (level.star2 - level.star1) / 3;
+    level.UpdateBar();
+    level.CheckStars();
+    level.myProduct = 2;
+    level.productShown = 2;
+    box->DestroyBlock();
+    for (int i = 0; i < 20; ++i) engine.RunFrame(1.0 / 60.0);  // the badge near its full size
+    Save(engine, "hud.png");
+    for (int i = 0; i < 40; ++i) engine.RunFrame(1.0 / 60.0);  // the badge gone, the display reading X3
+    Save(engine, "hudmultiplier.png");
 }
 
 // Level 3 collects red and blue pieces: a move that destroys one sends its picture up to that

@@ -165,7 +165,7 @@ TEST_F(LevelHudTest, TheGoalPopUpDescribesTheGoalAndTheBestScoreOfTheLevelInPlay
     engine().Advance(0.2);  // the pop-up is open
     pw::GameObject* panel = engine().world().FindPath("Canvas/PrePlay");
     ASSERT_TRUE(panel && panel->activeInHierarchy());
-    EXPECT_EQ(panel->Find("TargetDescription1")->GetComponent<pw::Text>()->text, "Score 100 points to win!");
+    EXPECT_EQ(panel->Find("TargetDescription1")->GetComponent<pw::Text>()->text, "Score 100 points\nto win!");
     EXPECT_EQ(panel->Find("BestScore")->GetComponent<pw::Text>()->text, "Best score:4321");
 }
 
