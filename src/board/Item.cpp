@@ -223,10 +223,15 @@ void Item::StartIdleAnim() {
     idleSpeed = world().engine().random().Range(0.02f, 0.07f);
     idleShrinking = true;
     idleRunning = true;
+    WakeStage(Stage::FixedUpdate);
 }
 
 void Item::FixedUpdate() {
-    if (!idleRunning) return;
+    // Until it has appeared a piece does not breathe: no physics steps for it till then.
+    if (!idleRunning) {
+        RestStage(Stage::FixedUpdate);
+        return;
+    }
     const float step = pw::Clock::fixedDeltaTime * idleSpeed;
     if (idleShrinking) {
         if (xScale > idleLow) {

@@ -39,13 +39,20 @@ float AnimationClip::Length() const {
     return l;
 }
 
-static void SetAlpha(GameObject& target, float a) {
-    if (auto* s = target.GetComponent<SpriteRenderer>()) s->color.a = a;
-    if (auto* g = target.GetComponent<CanvasGroup>()) g->alpha = a;
-    else if (auto* i = target.GetComponent<Image>()) i->color.a = a;
+void AlphaTargets::Set(GameObject& target, float a) {
+    if (!found || componentsSeen != target.components().size()) {
+        found = true;
+        componentsSeen = target.components().size();
+        sprite = target.GetComponent<SpriteRenderer>();
+        group = target.GetComponent<CanvasGroup>();
+        image = group ? nullptr : target.GetComponent<Image>();
+    }
+    if (sprite) sprite->color.a = a;
+    if (group) group->alpha = a;
+    else if (image) image->color.a = a;
 }
 
-void AnimationClip::Sample(GameObject& target, float t) const {
+void AnimationClip::Sample(GameObject& target, float t, AlphaTargets& alpha) const {
     for (const AnimationCurve& c : curves) {
         float v = c.Evaluate(t);
         switch (c.property) {
@@ -54,7 +61,7 @@ void AnimationClip::Sample(GameObject& target, float t) const {
             case AnimProperty::ScaleX: target.localScale.x = v; break;
             case AnimProperty::ScaleY: target.localScale.y = v; break;
             case AnimProperty::Rotation: target.localRotation = v; break;
-            case AnimProperty::Alpha: SetAlpha(target, v); break;
+            case AnimProperty::Alpha: alpha.Set(target, v); break;
         }
     }
 }
@@ -116,13 +123,17 @@ bool Animation::Play(const std::string& name) {
     if (it == clips.end()) return false;
     playing = &it->second;
     clipTime = 0;
-    playing->Sample(*gameObject(), 0);
+    WakeStage(Stage::LateUpdate);
+    playing->Sample(*gameObject(), 0, alphaTargets);
     FireEvents(*playing, *gameObject(), -1, 0, false);
     return true;
 }
 
 void Animation::LateUpdate() {
-    if (!playing) return;
+    if (!playing) {
+        RestStage(Stage::LateUpdate);
+        return;
+    }
     const AnimationClip* clip = playing;
     float before = clipTime;
     clipTime += world().engine().clock().deltaTime;
@@ -133,12 +144,12 @@ void Animation::LateUpdate() {
             clipTime -= length;
             before = -1;
         }
-        clip->Sample(*gameObject(), clipTime);
+        clip->Sample(*gameObject(), clipTime, alphaTargets);
         FireEvents(*clip, *gameObject(), before, clipTime, false);
         return;
     }
     float t = std::min(clipTime, length);
-    clip->Sample(*gameObject(), t);
+    clip->Sample(*gameObject(), t, alphaTargets);
     if (clipTime >= length) playing = nullptr;
     FireEvents(*clip, *gameObject(), before, t, false);
 }
@@ -245,8 +256,8 @@ void Animator::Enter(const std::string& state) {
     current = state;
     currentState = &it->second;
     stateTime = 0;
-    dirty = true;
-    if (!currentState->clip.curves.empty()) currentState->clip.Sample(*gameObject(), 0);
+    MarkDirty();
+    if (!currentState->clip.curves.empty()) currentState->clip.Sample(*gameObject(), 0, alphaTargets);
     FireEvents(currentState->clip, *gameObject(), -1, 0, eventsToParent);
 }
 
@@ -260,6 +271,21 @@ bool Animator::Allowed(const Transition& t) {
 }
 
 void Animator::LateUpdate() {
+    Advance();
+    // Most animators rest most of the time: a piece in its still idle, a spent effect.
+    if (Resting()) RestStage(Stage::LateUpdate);
+}
+
+bool Animator::Resting() const {
+    if (dirty) return false;
+    if (!machine || !currentState) return true;
+    const AnimationClip& clip = currentState->clip;
+    if (clip.loop && clip.curves.empty() && clip.events.empty()) return true;
+    if (clip.loop && clip.Length() > 0) return false;
+    return stateTime >= clip.Length();
+}
+
+void Animator::Advance() {
     if (!machine || !currentState) return;
     if (dirty) {
         dirty = false;
@@ -286,13 +312,13 @@ void Animator::LateUpdate() {
             stateTime = std::fmod(stateTime, length);
             before = -1;
         }
-        if (!clip.curves.empty()) clip.Sample(*gameObject(), stateTime);
+        if (!clip.curves.empty()) clip.Sample(*gameObject(), stateTime, alphaTargets);
         FireEvents(clip, *gameObject(), before, stateTime, eventsToParent);
         return;
     }
     if (before >= length) return;  // resting on the last frame
     float t = std::min(stateTime, length);
-    if (!clip.curves.empty()) clip.Sample(*gameObject(), t);
+    if (!clip.curves.empty()) clip.Sample(*gameObject(), t, alphaTargets);
     const State* was = currentState;
     FireEvents(clip, *gameObject(), before, t, eventsToParent);
     if (stateTime >= length && currentState == was && !was->next.empty()) Enter(was->next);

@@ -31,6 +31,24 @@ struct AnimationCurve {
     float Evaluate(float t) const;
 };
 
+class SpriteRenderer;
+class CanvasGroup;
+class Image;
+
+// The components an alpha curve writes, looked up once. Components are only ever added to
+// an object, never taken away one by one, so its component count says whether the
+// lookup is still current.
+struct AlphaTargets {
+    void Set(GameObject& target, float alpha);
+
+private:
+    size_t componentsSeen = 0;
+    bool found = false;
+    SpriteRenderer* sprite = nullptr;
+    CanvasGroup* group = nullptr;
+    Image* image = nullptr;
+};
+
 struct AnimationEvent {
     float time;
     std::string name;
@@ -45,7 +63,7 @@ struct AnimationClip {
 
     float Length() const;
     // Sets the curves' values on `target` at clip time t.
-    void Sample(GameObject& target, float t) const;
+    void Sample(GameObject& target, float t, AlphaTargets& alpha) const;
     static AnimationClip FromJson(const nlohmann::json& j, std::string& error);
 };
 
@@ -63,6 +81,7 @@ private:
     std::map<std::string, AnimationClip> clips;
     const AnimationClip* playing = nullptr;
     float clipTime = 0;
+    AlphaTargets alphaTargets;
 };
 
 class Animator : public Component {
@@ -75,17 +94,17 @@ public:
     // Transitions are only looked at after a parameter or the state changed.
     void SetTrigger(const std::string& name) {
         triggers.insert(name);
-        dirty = true;
+        MarkDirty();
     }
     void ResetTrigger(const std::string& name) { triggers.erase(name); }
     void SetBool(const std::string& name, bool v) {
         bools[name] = v;
-        dirty = true;
+        MarkDirty();
     }
     bool GetBool(const std::string& name) const;
     void SetInteger(const std::string& name, int v) {
         ints[name] = v;
-        dirty = true;
+        MarkDirty();
     }
     int GetInteger(const std::string& name) const;
     // Jumps to a state by name (also "play a clip by name").
@@ -116,6 +135,14 @@ public:
 private:
     void Enter(const std::string& state);
     bool Allowed(const Transition& t);
+    // A parameter or the state changed: the transitions need a look at the next pass.
+    void MarkDirty() {
+        dirty = true;
+        WakeStage(Stage::LateUpdate);
+    }
+    void Advance();
+    // Whether further passes would change nothing until a parameter or the state changes.
+    bool Resting() const;
     std::shared_ptr<const Controller> machine;
     std::string current;
     const State* currentState = nullptr;
@@ -124,6 +151,7 @@ private:
     std::set<std::string> triggers;
     std::map<std::string, bool> bools;
     std::map<std::string, int> ints;
+    AlphaTargets alphaTargets;
 };
 
 }  // namespace pw

@@ -17,6 +17,13 @@ std::string Component::Describe(const void* component) {
 }
 
 World& Component::world() const { return owner->world(); }
+
+void Component::SetResting(Stage stage, bool rest) {
+    bool& flag = resting[static_cast<int>(stage)];
+    if (flag == rest) return;
+    flag = rest;
+    if (owner) owner->world().RefreshStages(this);
+}
 WaitSeconds Component::Wait(double seconds) const { return WaitSeconds{&world().scheduler(), seconds}; }
 WaitNextFrame Component::NextFrame() const { return WaitNextFrame{&world().scheduler()}; }
 

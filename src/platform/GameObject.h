@@ -61,7 +61,15 @@ public:
     // A wait in real (unscaled) time, for menus that move while the game is paused.
     [[nodiscard]] Task WaitUnscaled(double seconds) const;
 
+protected:
+    enum class Stage { Update, FixedUpdate, LateUpdate };
+    // A component with nothing to do until something changes rests: the stage stops
+    // calling it until WakeStage, and then calls it in its old place in the order.
+    void RestStage(Stage stage) { SetResting(stage, true); }
+    void WakeStage(Stage stage) { SetResting(stage, false); }
+
 private:
+    void SetResting(Stage stage, bool rest);
     friend class GameObject;
     friend class World;
     // The name a failed step sequence of this component is logged under.
@@ -71,8 +79,10 @@ private:
     bool started = false;
     bool destroyed = false;
     size_t liveIndex = 0;
-    size_t stageIndex[3] = {0, 0, 0};  // slots in the world's Update, FixedUpdate and LateUpdate lists
+    uint64_t arrival = 0;  // when the world took it in: the order of every stage's calls
+    bool inStage[3] = {false, false, false};  // in the world's Update, FixedUpdate, LateUpdate lists
     bool skipStage[3] = {false, false, false};
+    bool resting[3] = {false, false, false};
     TaskList tasks;
 };
 

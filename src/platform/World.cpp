@@ -59,10 +59,8 @@ void World::OnComponentAdded(Component* c) {
     if (loading > 0) return;
     c->liveIndex = live.size();
     live.push_back(c);
-    for (int k = 0; k < 3; ++k) {
-        c->stageIndex[k] = stages[k].size();
-        stages[k].push_back(c);
-    }
+    // It joins the stages once started.
+    c->arrival = arrivals++;
     if (c->owner->hierarchyActive) {
         c->awoken = true;
         c->Awake();
@@ -72,6 +70,7 @@ void World::OnComponentAdded(Component* c) {
 }
 
 void World::OnActivated(GameObject* object) {
+    for (auto& c : object->componentList) RefreshStages(c.get());
     if (loading > 0) return;
     for (size_t i = 0; i < object->componentList.size(); ++i) {
         Component* c = object->componentList[i].get();
@@ -86,9 +85,25 @@ void World::OnActivated(GameObject* object) {
 }
 
 void World::OnDeactivated(GameObject* object) {
+    for (auto& c : object->componentList) RefreshStages(c.get());
     if (loading > 0) return;
     for (auto& c : object->componentList)
         if (c->awoken && c->enabled && !c->destroyed) c->OnDisable();
+}
+
+void World::RefreshStages(Component* c) {
+    const bool running = c->started && !c->destroyed && c->owner->hierarchyActive;
+    for (int k = 0; k < 3; ++k) {
+        const bool wanted = running && !c->resting[k] && !c->skipStage[k];
+        if (wanted == c->inStage[k]) continue;
+        std::vector<Component*>& list = stages[k];
+        auto at = std::lower_bound(list.begin(), list.end(), c->arrival,
+                                   [](const Component* x, uint64_t arrival) { return x->arrival < arrival; });
+        if (wanted) list.insert(at, c);
+        else list.erase(at);
+        c->inStage[k] = wanted;
+        ++stageChanges[k];
+    }
 }
 
 void World::OnTagChanged(GameObject* object, const std::string& oldTag) {
@@ -124,16 +139,26 @@ void World::DestroyChildren(GameObject* object) {
 template <class Call>
 void World::RunStage(int stage, Call call) {
     std::vector<Component*>& list = stages[stage];
-    // Components added during the pass wait for the next one.
-    const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
+    // Components that arrive during the pass wait for the next one. A call may take
+    // components out of the list or put others back; the pass then goes on after the
+    // last one it called, so one woken ahead of it is still called in its place.
+    const uint64_t arrivedBefore = arrivals;
+    size_t i = 0;
+    while (i < list.size() && list[i]->arrival < arrivedBefore) {
         Component* c = list[i];
-        if (!c || !c->started || !c->enabled || !c->owner->hierarchyActive) continue;
-        call(c);
-        if (c->skipStage[stage] && list[i] == c) {
-            list[i] = nullptr;
-            ++stageHoles[stage];
+        const uint64_t called = c->arrival;
+        const uint64_t changes = stageChanges[stage];
+        if (c->enabled) {
+            call(c);
+            if (c->skipStage[stage]) RefreshStages(c);
         }
+        if (stageChanges[stage] == changes) {
+            ++i;
+            continue;
+        }
+        i = static_cast<size_t>(std::upper_bound(list.begin(), list.end(), called,
+                                                 [](uint64_t arrival, const Component* x) { return arrival < x->arrival; }) -
+                                list.begin());
     }
 }
 
@@ -153,6 +178,7 @@ void World::RunStarts() {
             if (!c->owner->hierarchyActive || !c->enabled) continue;
             c->started = true;
             c->Start();
+            RefreshStages(c);
         }
     }
 }
@@ -186,13 +212,6 @@ void World::EndFrame(double gameTime) {
         for (size_t i = 0; i < live.size(); ++i) live[i]->liveIndex = i;
         liveHoles = 0;
     }
-    for (int k = 0; k < 3; ++k) {
-        std::vector<Component*>& list = stages[k];
-        if (stageHoles[k] <= 64 || stageHoles[k] * 2 <= list.size()) continue;
-        std::erase(list, nullptr);
-        for (size_t i = 0; i < list.size(); ++i) list[i]->stageIndex[k] = i;
-        stageHoles[k] = 0;
-    }
 }
 
 void World::Unregister(GameObject* object) {
@@ -209,13 +228,7 @@ void World::Unregister(GameObject* object) {
             live[c->liveIndex] = nullptr;
             ++liveHoles;
         }
-        for (int k = 0; k < 3; ++k) {
-            size_t at = c->stageIndex[k];
-            if (at < stages[k].size() && stages[k][at] == c.get()) {
-                stages[k][at] = nullptr;
-                ++stageHoles[k];
-            }
-        }
+        RefreshStages(c.get());
     }
 }
 

@@ -69,6 +69,8 @@ public:
     void OnActivated(GameObject* object);
     void OnDeactivated(GameObject* object);
     void OnTagChanged(GameObject* object, const std::string& oldTag);
+    // Puts the component into, or takes it out of, the per-frame stages that should call it now.
+    void RefreshStages(Component* c);
     uint64_t NextObjectId() { return ++lastObjectId; }
     // Template loading builds a subtree quietly and wakes it once its fields are set.
     void Wake(GameObject* object);
@@ -84,10 +86,13 @@ private:
     Camera mainCamera;
     std::shared_ptr<GameObject> rootObject;
     std::vector<Component*> live;     // creation order; null where a component went
-    // Per-frame stages (Update, FixedUpdate, LateUpdate): creation order, null where a
-    // component went or turned out not to need the stage.
+    // Per-frame stages (Update, FixedUpdate, LateUpdate): the components a stage calls,
+    // in the order they arrived. A component is in a stage's list only while it is
+    // started, on an active object and not resting, and never again once it turned out
+    // not to need the stage, so a pass reads none of the many that have nothing to do.
     std::vector<Component*> stages[3];
-    size_t stageHoles[3] = {0, 0, 0};
+    uint64_t stageChanges[3] = {0, 0, 0};
+    uint64_t arrivals = 0;
     template <class Call>
     void RunStage(int stage, Call call);
     std::vector<Component*> toStart;

@@ -5,6 +5,7 @@
 
 #include "platform/Animation.h"
 #include "platform/Engine.h"
+#include "platform/Widgets.h"
 
 namespace {
 
@@ -71,6 +72,42 @@ TEST(AnimationTest, AnAnimatorSwitchesOnTriggersBoolsAndClipEnds) {
         animator->SetBool("package_idle", true);
         engine.RunFrame();
         EXPECT_EQ(animator->CurrentState(), "package_idle");
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(AnimationTest, AnAnimatorAtRestWakesOnATriggerAndFadesWhatTheObjectHasNow) {
+    auto dir = std::filesystem::temp_directory_path() / ("pw-anim-rest-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Animators");
+    std::ofstream(dir / "Animators" / "Fade.json") << R"({
+      "start": "still",
+      "states": {
+        "still": {},
+        "fade": { "clip": { "curves": [ { "property": "alpha", "keys": [[0, 1], [0.5, 0]] } ],
+                            "events": [ { "time": 0.5, "name": "Faded" } ] } }
+      },
+      "transitions": [ { "from": "any", "to": "fade", "trigger": "fade" } ] })";
+    {
+        pw::Engine engine{pw::EngineOptions{true, "", dir.string()}};
+        pw::GameObject* badge = engine.world().CreateObject("badge");
+        auto* log = badge->AddComponent<EventLog>();
+        auto* image = badge->AddComponent<pw::Image>();
+        auto* animator = badge->AddComponent<pw::Animator>();
+        animator->controller = "Animators/Fade";
+        animator->Awake();
+        animator->SetTrigger("fade");
+        engine.Advance(0.6);
+        EXPECT_FLOAT_EQ(image->color.a, 0);
+        // Long after the clip ended, a group added to the object takes the next fade.
+        engine.Advance(2);
+        auto* group = badge->AddComponent<pw::CanvasGroup>();
+        animator->SetTrigger("fade");
+        engine.Advance(0.25);
+        EXPECT_NEAR(group->alpha, 0.5f, 0.1f);
+        EXPECT_FLOAT_EQ(image->color.a, 0);
+        engine.Advance(0.35);
+        EXPECT_FLOAT_EQ(group->alpha, 0);
+        EXPECT_EQ(log->events, (std::vector<std::string>{"Faded", "Faded"}));
     }
     std::filesystem::remove_all(dir);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/Engine.h"
 
 namespace {
@@ -14,6 +16,21 @@ struct Recorder : pw::Component {
     void Update() override { calls->push_back(id + ".Update"); }
     void OnDisable() override { calls->push_back(id + ".OnDisable"); }
     void OnDestroy() override { calls->push_back(id + ".OnDestroy"); }
+};
+
+// Logs its Update; can rest, and can wake another component from inside its own Update.
+struct Sleeper : pw::Component {
+    std::vector<std::string>* calls = nullptr;
+    std::string id;
+    bool restNext = false;
+    Sleeper* wakeOnUpdate = nullptr;
+    Sleeper(std::vector<std::string>* c, std::string name) : calls(c), id(std::move(name)) {}
+    void Update() override {
+        calls->push_back(id);
+        if (wakeOnUpdate) std::exchange(wakeOnUpdate, nullptr)->Wake();
+        if (std::exchange(restNext, false)) RestStage(Stage::Update);
+    }
+    void Wake() { WakeStage(Stage::Update); }
 };
 
 struct WorldTest : ::testing::Test {
@@ -45,6 +62,28 @@ TEST_F(WorldTest, AnInactiveObjectWakesWhenFirstShown) {
     parent->SetActive(true);
     engine.RunFrame();
     EXPECT_EQ(calls, (std::vector<std::string>{"c.Awake", "c.OnEnable", "c.Start", "c.Update"}));
+}
+
+TEST_F(WorldTest, ARestingComponentIsSkippedUntilWokenAndThenKeepsItsPlace) {
+    std::vector<Sleeper*> s;
+    for (const char* id : {"a", "b", "c", "d"}) s.push_back(world.CreateObject(id)->AddComponent<Sleeper>(&calls, id));
+    s[1]->restNext = s[3]->restNext = true;
+    engine.RunFrame();
+    engine.RunFrame();
+    // Woken from outside a frame, and during the pass by a component before it (called at
+    // once) or after it (called from the next frame on).
+    s[3]->Wake();
+    s[0]->wakeOnUpdate = s[1];
+    s[0]->restNext = true;
+    engine.RunFrame();
+    s[2]->wakeOnUpdate = s[0];
+    engine.RunFrame();
+    engine.RunFrame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "c", "d",  //
+                                               "a", "c",            //
+                                               "a", "b", "c", "d",  //
+                                               "b", "c", "d",       //
+                                               "a", "b", "c", "d"}));
 }
 
 TEST_F(WorldTest, DelayedDestroyFollowsGameTimeAndRefsTurnEmpty) {
