@@ -69,8 +69,9 @@ private:
 };
 
 // The window and speaker of a desktop session (SDL). Null when no display can be opened;
-// `why` then says what failed.
-std::unique_ptr<RenderDevice> OpenWindow(const std::string& title, std::string& why);
+// `why` then says what failed. `renderer` is "auto" (the GPU unless GL draws on the CPU),
+// "software" or one of SDL's render drivers; an unknown name opens nothing.
+std::unique_ptr<RenderDevice> OpenWindow(const std::string& title, std::string& why, const std::string& renderer = "auto");
 std::unique_ptr<AudioDevice> OpenSpeaker(std::string& why);
 
 }  // namespace pw

@@ -1,10 +1,15 @@
+#include <SDL_mixer.h>
+
 #include <cstdlib>
+#include <functional>
+#include <future>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/Devices.h"
 #include "platform/Log.h"
+#include "platform/sdl/SdlAudioDevice.h"
 
 namespace pw {
 namespace {
@@ -21,8 +26,18 @@ std::unique_ptr<AudioDevice> DummySpeaker() {
     std::string why;
     auto speaker = OpenSpeaker(why);
     EXPECT_TRUE(speaker) << why;
+    if (auto* sdl = dynamic_cast<SdlAudioDevice*>(speaker.get())) sdl->WaitUntilReady();
     return speaker;
 }
+
+// Holds the speaker's thread before it opens anything, until the test lets it go.
+struct Gate {
+    std::promise<void> open;
+    std::shared_future<void> opened = open.get_future().share();
+    std::function<void()> Wait() {
+        return [f = opened] { f.wait(); };
+    }
+};
 
 TEST(SdlAudioDeviceTest, EverySoundAndTrackTheGamePlaysExists) {
     auto speaker = DummySpeaker();
@@ -49,6 +64,59 @@ TEST(SdlAudioDeviceTest, AnUnknownClipIsReportedOnceAndIgnored) {
     const std::string log = Log::Recent(512);
     EXPECT_EQ(Count(log, "unknown sound \"trumpet\""), 1u);
     EXPECT_EQ(Count(log, "unknown music \"music9\""), 1u);
+}
+
+TEST(SdlAudioDeviceTest, SoundsAreMadeWhileTheGameGoesOnAndMusicAskedForEarlyStartsWhenMade) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Gate gate;
+    const size_t before = Count(Log::Recent(512), "unknown ");
+    // The constructor returns while its thread has not even opened the mixer.
+    SdlAudioDevice speaker(gate.Wait());
+    EXPECT_FALSE(speaker.IsOpen());
+    speaker.PlaySound("click");
+    speaker.PlayMusic("music1", true);
+    speaker.SetMusicVolume(0);
+    gate.open.set_value();
+    speaker.WaitUntilReady();
+    ASSERT_TRUE(speaker.IsOpen());
+    EXPECT_EQ(Count(Log::Recent(512), "unknown "), before) << "a clip not made yet is no unknown clip";
+    EXPECT_TRUE(Mix_PlayingMusic()) << "the music asked for before it was made";
+    EXPECT_EQ(Mix_VolumeMusic(-1), 0) << "at the volume set before it was made";
+    speaker.PlaySound("click");
+    EXPECT_GT(Mix_Playing(-1), 0);
+}
+
+TEST(SdlAudioDeviceTest, MusicStoppedBeforeItIsMadeNeverStarts) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Gate gate;
+    SdlAudioDevice speaker(gate.Wait());
+    speaker.PlayMusic("music0", true);
+    speaker.StopMusic();
+    gate.open.set_value();
+    speaker.WaitUntilReady();
+    ASSERT_TRUE(speaker.IsOpen());
+    EXPECT_FALSE(Mix_PlayingMusic());
+}
+
+TEST(SdlAudioDeviceTest, WithoutASoundDeviceTheGamePlaysInSilenceWithOneLogLine) {
+    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    Log::Warning("a speaker without a sound device:");
+    std::string why;
+    auto speaker = OpenSpeaker(why);
+    ASSERT_TRUE(speaker);
+    auto& sdl = dynamic_cast<SdlAudioDevice&>(*speaker);
+    sdl.WaitUntilReady();
+    EXPECT_FALSE(sdl.IsOpen());
+    for (const char* clip : {"click", "swish", "trumpet"}) speaker->PlaySound(clip);
+    speaker->PlayMusic("music0", true);
+    speaker->SetSoundVolume(1);
+    speaker->StopMusic();
+    // Everything logged since the marker: one line, not a complaint per clip.
+    const std::string log = Log::Recent(64);
+    const std::string since = log.substr(log.rfind("a speaker without a sound device:"));
+    EXPECT_EQ(Count(since, "\n"), 2u) << since;
+    EXPECT_EQ(Count(since, "no sound, the game plays in silence"), 1u) << since;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 }  // namespace

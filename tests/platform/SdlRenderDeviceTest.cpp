@@ -1,10 +1,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +15,8 @@
 #include "platform/Engine.h"
 #include "platform/Sprite.h"
 #include "platform/Widgets.h"
+#include "platform/sdl/RendererChoice.h"
+#include "platform/sdl/SdlRenderDevice.h"
 
 namespace pw {
 namespace {
@@ -42,6 +47,16 @@ Rgb PixelAt(SDL_Surface* s, int x, int y) {
                                          << want.r << "," << want.g << "," << want.b;
 }
 
+// A 64-pixel checkerboard of 4-pixel cells: a copy scaled from any other size shows grey
+// along every cell edge, a picture rasterised at its drawn size shows none.
+std::string Checkerboard() {
+    std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><rect width="64" height="64" fill="#fff"/>)";
+    for (int y = 0; y < 16; ++y)
+        for (int x = (y + 1) % 2; x < 16; x += 2)
+            svg += "<rect x=\"" + std::to_string(4 * x) + "\" y=\"" + std::to_string(4 * y) + "\" width=\"4\" height=\"4\"/>";
+    return svg + "</svg>";
+}
+
 // Test pictures, drawn here so the test does not depend on the game's art.
 void WriteArt(const test::TempFolder& dir) {
     dir.Write("art/square.svg",
@@ -54,6 +69,7 @@ void WriteArt(const test::TempFolder& dir) {
               R"svg(<radialGradient id="g" gradientUnits="userSpaceOnUse" cx="45" cy="45" r="70">)svg"
               R"svg(<stop offset="0" stop-color="#fff6c0"/><stop offset="1" stop-color="#e07010"/></radialGradient></defs>)svg"
               R"svg(<circle cx="60" cy="60" r="56" fill="url(#g)" stroke="#602000" stroke-width="4"/></svg>)svg");
+    dir.Write("art/checks.svg", Checkerboard());
 }
 
 GameObject* Sprite(World& w, const char* name, const char* picture, Vec3 at, GameObject* parent = nullptr) {
@@ -82,12 +98,19 @@ protected:
         options.resourceDir = dir.str();
         engine = std::make_unique<Engine>(options);
         std::string why;
-        auto window = OpenWindow("Puzzlewick test", why);
+        auto window = OpenWindow("Puzzlewick test", why, renderer);
         ASSERT_TRUE(window) << why;
         engine->SetDevices(std::move(window), nullptr);
     }
+    SdlRenderDevice& device() { return dynamic_cast<SdlRenderDevice&>(engine->screen()); }
+    std::string renderer = "auto";
     test::TempFolder dir;
     std::unique_ptr<Engine> engine;
+};
+
+// The software renderer: the one "auto" takes on a machine whose GL is a CPU rasteriser.
+struct SoftwareWindowTest : SdlRenderDeviceTest {
+    SoftwareWindowTest() { renderer = "software"; }
 };
 
 TEST_F(SdlRenderDeviceTest, DrawsSpritesThroughTheCameraAndCanvasesOverThem) {
@@ -232,6 +255,67 @@ TEST_F(SdlRenderDeviceTest, WindowEventsBecomePointerAndKeys) {
     EXPECT_FLOAT_EQ(input.pointer.x, 120);
     EXPECT_TRUE(input.KeyReleased(Key::F3));
     EXPECT_FALSE(input.KeyReleased(Key::Back));
+}
+
+TEST_F(SoftwareWindowTest, PicturesStayPixelSharpWhenTheWindowChangesSize) {
+    ASSERT_EQ(device().RendererName(), "software");
+    World& w = engine->world();
+    w.camera().position = {0, 0, -10};
+    w.camera().orthographicSize = 5;
+    // 0.64 units at 96 pixels a unit is 61.44 pixels; scaled to 96 here, 128 when 1280 high.
+    Sprite(w, "Checks", "checks", {0, 0})->localScale = {1.5625f, 1.5625f, 1};
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{720, 1280}, std::pair{540, 960}}) {
+        SDL_SetWindowSize(device().sdlWindow(), width, height);
+        for (int i = 0; i < 4; ++i) engine->RunFrame(1.0 / 60);
+        const Vec2 screen = engine->ScreenSize();
+        if (int(screen.x) != width || int(screen.y) != height) GTEST_SKIP() << "the display kept the window's size";
+        const std::filesystem::path shot = dir.path() / "checks.png";
+        ASSERT_TRUE(engine->screen().SaveScreenshot(shot.string()));
+        std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> image(IMG_Load(shot.string().c_str()), SDL_FreeSurface);
+        ASSERT_TRUE(image) << IMG_GetError();
+        const int side = height / 10, left = width / 2 - side / 2, top = height / 2 - side / 2, cell = side / 16;
+        int grey = 0, black = 0;
+        for (int y = top; y < top + side; ++y)
+            for (int x = left; x < left + side; ++x) {
+                const Rgb p = PixelAt(image.get(), x, y);
+                grey += p.r > 24 && p.r < 231;
+                black += p.r <= 24;
+                const bool dark = ((x - left) / cell + (y - top) / cell) % 2 == 1;
+                if (dark != (p.r <= 24) && (p.r <= 24 || p.r >= 231))
+                    FAIL() << width << "x" << height << ": pixel " << x - left << "," << y - top << " off its cell";
+            }
+        EXPECT_EQ(grey, 0) << width << "x" << height << ": edges blurred by a scaled copy";
+        EXPECT_EQ(black, side * side / 2) << width << "x" << height;
+    }
+}
+
+TEST_F(SoftwareWindowTest, WithoutVsyncTheDeviceHoldsTheFrameRateItself) {
+    EXPECT_FALSE(device().Vsync());
+    World& w = engine->world();
+    Sprite(w, "Square", "square", {0, 0});
+    engine->RunFrame(1.0 / 60);
+    // Twelve frames at sixty a second cannot present in less than eleven sixtieths.
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 12; ++i) engine->RunFrame(1.0 / 60);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(11 * 1000 / 60));
+}
+
+TEST(OpenWindowTest, ChoosesTheRendererAskedForAndRefusesAnUnknownName) {
+    if (!HasDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    std::string why;
+    EXPECT_FALSE(OpenWindow("Puzzlewick test", why, "fancy"));
+    EXPECT_NE(why.find("unknown renderer \"fancy\" (choose auto, software"), std::string::npos) << why;
+
+    auto software = OpenWindow("Puzzlewick test", why, "software");
+    ASSERT_TRUE(software) << why;
+    EXPECT_EQ(dynamic_cast<SdlRenderDevice&>(*software).RendererName(), "software");
+    software.reset();
+    // Without a GPU device GL could only draw on the CPU, so "auto" draws in software.
+    if (!HasGpuDevice()) {
+        auto automatic = OpenWindow("Puzzlewick test", why, "auto");
+        ASSERT_TRUE(automatic) << why;
+        EXPECT_EQ(dynamic_cast<SdlRenderDevice&>(*automatic).RendererName(), "software");
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -15,8 +16,8 @@ namespace pw {
 
 namespace {
 
-// A size step is a quarter octave: drawn at most 19% smaller than rasterised, which
-// linear filtering hides.
+// A size step is a quarter octave: a passing size is drawn at most 19% smaller than
+// rasterised, which linear filtering hides while it moves.
 constexpr float kStepsPerOctave = 4;
 constexpr uint64_t kKeepFrames = 300;
 
@@ -52,6 +53,81 @@ bool ParseLength(const std::string& text, float& value) {
     return end != text.c_str() && (unit.empty() || unit == "px") && value > 0;
 }
 
+bool ParseViewBox(const std::string& box, float v[4]) {
+    const char* p = box.c_str();
+    for (int i = 0; i < 4; ++i) {
+        while (*p == ',' || std::isspace(static_cast<unsigned char>(*p))) ++p;
+        char* end = nullptr;
+        v[i] = std::strtof(p, &end);
+        if (end == p) return false;
+        p = end;
+    }
+    return v[2] > 0 && v[3] > 0;
+}
+
+// The root tag's attributes without the ones that size it, which the rasteriser is given anew.
+std::string WithoutSizeAttributes(const std::string& attributes) {
+    std::string kept;
+    size_t p = 0;
+    while (p < attributes.size()) {
+        const size_t start = p;
+        while (p < attributes.size() && std::isspace(static_cast<unsigned char>(attributes[p]))) ++p;
+        const size_t nameStart = p;
+        while (p < attributes.size() && attributes[p] != '=' && !std::isspace(static_cast<unsigned char>(attributes[p]))) ++p;
+        const std::string name = attributes.substr(nameStart, p - nameStart);
+        while (p < attributes.size() && attributes[p] != '"' && attributes[p] != '\'') ++p;
+        if (p < attributes.size()) p = attributes.find(attributes[p], p + 1);
+        p = p == std::string::npos ? attributes.size() : p + 1;
+        if (name != "width" && name != "height" && name != "viewBox" && name != "preserveAspectRatio")
+            kept.append(attributes, start, p - start);
+    }
+    return kept;
+}
+
+// Every pixel fully opaque, so the copy may skip blending.
+bool Opaque(SDL_Surface* surface) {
+    if (!surface->format->Amask) return true;
+    if (surface->format->BytesPerPixel != 4 || SDL_LockSurface(surface) != 0) return false;
+    bool opaque = true;
+    const Uint32 mask = surface->format->Amask;
+    for (int y = 0; y < surface->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] & mask) != mask) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(surface);
+    return opaque;
+}
+
+// The raster mirrored and then turned counter-clockwise by whole quarters, pixel for pixel.
+SurfacePtr Turned(SDL_Surface* source, PictureCache::Turn turn) {
+    const int w = source->w, h = source->h;
+    const bool sideways = turn.quarters % 2 == 1;
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, sideways ? h : w, sideways ? w : h, 32, source->format->format));
+    if (!out || source->format->BytesPerPixel != 4 || SDL_LockSurface(source) != 0) return nullptr;
+    const auto at = [&](int x, int y) {
+        if (turn.flipX) x = w - 1 - x;
+        if (turn.flipY) y = h - 1 - y;
+        return *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(source->pixels) + y * source->pitch + x * 4);
+    };
+    for (int y = 0; y < out->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+        for (int x = 0; x < out->w; ++x) {
+            switch (turn.quarters) {
+                case 1: row[x] = at(w - 1 - y, x); break;
+                case 2: row[x] = at(w - 1 - x, h - 1 - y); break;
+                case 3: row[x] = at(y, h - 1 - x); break;
+                default: row[x] = at(x, y); break;
+            }
+        }
+    }
+    SDL_UnlockSurface(source);
+    return out;
+}
+
 }  // namespace
 
 PictureCache::PictureCache(SDL_Renderer* r, std::function<std::filesystem::path(const std::string&)> locateFile)
@@ -67,24 +143,15 @@ bool PictureCache::ParseSvgSize(const std::string& svg, Vec2& size) {
         size = {w, h};
         return true;
     }
-    const std::string box = SvgAttribute(svg, "viewBox");
     float v[4] = {0, 0, 0, 0};
-    const char* p = box.c_str();
-    for (float& x : v) {
-        while (*p == ',' || std::isspace(static_cast<unsigned char>(*p))) ++p;
-        char* end = nullptr;
-        x = std::strtof(p, &end);
-        if (end == p) return false;
-        p = end;
-    }
-    if (v[2] <= 0 || v[3] <= 0) return false;
+    if (!ParseViewBox(SvgAttribute(svg, "viewBox"), v)) return false;
     size = {v[2], v[3]};
     return true;
 }
 
-const PictureCache::Source* PictureCache::SourceFor(const std::string& name) {
-    if (auto found = sources.find(name); found != sources.end()) return found->second.svg.empty() ? nullptr : &found->second;
-    Source& source = sources[name];
+PictureCache::Picture* PictureCache::PictureFor(const std::string& name) {
+    if (auto found = pictures.find(name); found != pictures.end()) return found->second.svg.empty() ? nullptr : &found->second;
+    Picture& picture = pictures[name];
     const std::filesystem::path file = locate(name);
     if (file.empty()) {
         Log::Warning("missing picture \"" + name + "\"");
@@ -92,53 +159,148 @@ const PictureCache::Source* PictureCache::SourceFor(const std::string& name) {
     }
     std::ifstream in(file, std::ios::binary);
     std::string svg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (svg.empty() || !ParseSvgSize(svg, source.size)) {
+    const size_t root = svg.find("<svg");
+    const size_t rootEnd = root == std::string::npos ? root : svg.find('>', root);
+    if (svg.empty() || rootEnd == std::string::npos || !ParseSvgSize(svg, picture.size)) {
         Log::Warning("picture \"" + name + "\" has no readable size: " + file.string());
         return nullptr;
     }
-    source.svg = std::move(svg);
-    return &source;
+    picture.rootStart = root;
+    picture.rootEnd = svg[rootEnd - 1] == '/' ? rootEnd - 1 : rootEnd;
+    float box[4];
+    if (ParseViewBox(SvgAttribute(svg, "viewBox"), box)) std::copy(box, box + 4, picture.view);
+    else picture.view[2] = picture.size.x, picture.view[3] = picture.size.y;
+    picture.svg = std::move(svg);
+    return &picture;
 }
 
 const Vec2* PictureCache::NaturalSize(const std::string& name) {
-    const Source* s = SourceFor(name);
-    return s ? &s->size : nullptr;
+    const Picture* p = PictureFor(name);
+    return p ? &p->size : nullptr;
 }
 
-SDL_Texture* PictureCache::Get(const std::string& name, Vec2 pixels) {
-    const Source* source = SourceFor(name);
-    if (!source) return nullptr;
-    const float need = std::max({pixels.x / source->size.x, pixels.y / source->size.y, 1e-3f});
-    const int step = static_cast<int>(std::ceil(std::log2(need) * kStepsPerOctave - 1e-4f));
-    float scale = std::exp2(static_cast<float>(step) / kStepsPerOctave);
-    scale = std::min(scale, static_cast<float>(maxTextureSide) / std::max(source->size.x, source->size.y));
-    const std::string key = name + '@' + std::to_string(step);
-    if (auto found = rasters.find(key); found != rasters.end()) {
-        found->second.lastUsed = frame;
-        return found->second.texture.get();
-    }
-    if (failedRasters.count(key)) return nullptr;
-
-    const int w = std::max(1, static_cast<int>(std::lround(source->size.x * scale)));
-    const int h = std::max(1, static_cast<int>(std::lround(source->size.y * scale)));
-    SDL_RWops* rw = SDL_RWFromConstMem(source->svg.data(), static_cast<int>(source->svg.size()));
+PictureCache::Made PictureCache::Rasterise(const std::string& name, const Picture& picture, const float view[4], int w,
+                                           int h, Turn turn) {
+    // The same drawing with its root sized w x h and showing `view`, stretched to fill: the
+    // rasteriser then draws exactly the pixels asked for, whatever part or shape.
+    std::string svg;
+    svg.reserve(picture.svg.size() + 160);
+    svg.append(picture.svg, 0, picture.rootStart);
+    svg += "<svg";
+    svg += WithoutSizeAttributes(picture.svg.substr(picture.rootStart + 4, picture.rootEnd - picture.rootStart - 4));
+    char size[192];
+    std::snprintf(size, sizeof size, " width=\"%d\" height=\"%d\" viewBox=\"%.4f %.4f %.4f %.4f\" preserveAspectRatio=\"none\"",
+                  w, h, static_cast<double>(view[0]), static_cast<double>(view[1]), static_cast<double>(view[2]),
+                  static_cast<double>(view[3]));
+    svg += size;
+    svg.append(picture.svg, picture.rootEnd, std::string::npos);
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
     SurfacePtr surface(rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr);
     if (rw) SDL_RWclose(rw);
-    TexturePtr texture(surface ? SDL_CreateTextureFromSurface(renderer, surface.get()) : nullptr);
-    if (!texture) {
+    if (surface && !(turn == Turn{})) surface = Turned(surface.get(), turn);
+    Made made;
+    made.texture.reset(surface ? SDL_CreateTextureFromSurface(renderer, surface.get()) : nullptr);
+    if (!made.texture) {
         Log::Warning("picture \"" + name + "\" could not be rasterised: " + SDL_GetError());
-        failedRasters.insert(key);
+        return {};
+    }
+    made.opaque = Opaque(surface.get());
+    SDL_SetTextureBlendMode(made.texture.get(), SDL_BLENDMODE_BLEND);
+    return made;
+}
+
+const PictureCache::Raster* PictureCache::Find(Picture& picture, const RasterKey& key) {
+    for (Raster& r : picture.rasters)
+        if (r.key == key) {
+            r.lastUsed = frame;
+            return &r;
+        }
+    return nullptr;
+}
+
+const PictureCache::Raster* PictureCache::Keep(Picture& picture, const RasterKey& key, Made made) {
+    if (!made.texture) {
+        picture.failed.push_back(key);
         return nullptr;
     }
-    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    SDL_Texture* raw = texture.get();
-    rasters.emplace(key, Raster{std::move(texture), frame});
-    return raw;
+    picture.rasters.push_back({key, std::move(made.texture), made.opaque, frame});
+    return &picture.rasters.back();
+}
+
+SDL_Texture* PictureCache::StepRaster(const std::string& name, Picture& picture, Vec2 pixels) {
+    const float need = std::max({pixels.x / picture.size.x, pixels.y / picture.size.y, 1e-3f});
+    RasterKey key;
+    key.stepped = true;
+    key.step = static_cast<int>(std::ceil(std::log2(need) * kStepsPerOctave - 1e-4f));
+    if (const Raster* found = Find(picture, key)) return found->texture.get();
+    if (std::find(picture.failed.begin(), picture.failed.end(), key) != picture.failed.end()) return nullptr;
+    float scale = std::exp2(static_cast<float>(key.step) / kStepsPerOctave);
+    scale = std::min(scale, static_cast<float>(maxTextureSide) / std::max(picture.size.x, picture.size.y));
+    const int w = std::max(1, static_cast<int>(std::lround(picture.size.x * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(picture.size.y * scale)));
+    const Raster* made = Keep(picture, key, Rasterise(name, picture, picture.view, w, h));
+    return made ? made->texture.get() : nullptr;
+}
+
+PictureCache::Drawn PictureCache::Get(const std::string& name, const SDL_FRect& dst, const SDL_FRect* clip, Turn turn) {
+    Picture* picture = PictureFor(name);
+    if (!picture || dst.w <= 0 || dst.h <= 0) return {};
+    // Whole screen pixels: the raster covers exactly the pixels it is copied to.
+    const float fullW = std::max(1.0f, std::round(dst.w)), fullH = std::max(1.0f, std::round(dst.h));
+    const bool sideways = turn.quarters % 2 == 1;
+    const float shownW = sideways ? fullH : fullW, shownH = sideways ? fullW : fullH;
+    const float x0 = std::round(dst.x + dst.w / 2 - shownW / 2), y0 = std::round(dst.y + dst.h / 2 - shownH / 2);
+    SDL_FRect cut{x0, y0, shownW, shownH};
+    RasterKey key;
+    key.fullW = static_cast<int>(fullW), key.fullH = static_cast<int>(fullH);
+    key.turn = turn;
+    const bool plain = turn == Turn{};
+    if (plain && clip && (x0 < clip->x || y0 < clip->y || x0 + fullW > clip->x + clip->w || y0 + fullH > clip->y + clip->h)) {
+        const float cx0 = std::max(x0, std::floor(clip->x)), cy0 = std::max(y0, std::floor(clip->y));
+        const float cx1 = std::min(x0 + fullW, std::ceil(clip->x + clip->w));
+        const float cy1 = std::min(y0 + fullH, std::ceil(clip->y + clip->h));
+        if (cx1 <= cx0 || cy1 <= cy0) return {};
+        cut = {cx0, cy0, cx1 - cx0, cy1 - cy0};
+        key.cutX = static_cast<int>(cx0 - x0), key.cutY = static_cast<int>(cy0 - y0);
+    }
+    // The raster's size before its turn.
+    key.w = static_cast<int>(sideways ? cut.h : cut.w), key.h = static_cast<int>(sideways ? cut.w : cut.h);
+    if (key.w <= maxTextureSide && key.h <= maxTextureSide) {
+        if (const Raster* found = Find(*picture, key)) return {found->texture.get(), cut, true, true, found->opaque};
+        // A picture's first size, or one asked for again in the next frame, is worth its own
+        // raster; a size seen only once may be a tween passing through.
+        auto seen = std::find_if(picture->sightings.begin(), picture->sightings.end(),
+                                 [&key](const Sighting& s) { return s.key == key; });
+        const bool steady = seen != picture->sightings.end() && seen->frame + 1 == frame;
+        const bool failed = std::find(picture->failed.begin(), picture->failed.end(), key) != picture->failed.end();
+        if ((steady || picture->rasters.empty()) && !failed) {
+            const float ux = picture->view[2] / fullW, uy = picture->view[3] / fullH;
+            const float view[4] = {picture->view[0] + static_cast<float>(key.cutX) * ux,
+                                   picture->view[1] + static_cast<float>(key.cutY) * uy, static_cast<float>(key.w) * ux,
+                                   static_cast<float>(key.h) * uy};
+            if (const Raster* made = Keep(*picture, key, Rasterise(name, *picture, view, key.w, key.h, turn)))
+                return {made->texture.get(), cut, true, true, made->opaque};
+        }
+        if (seen == picture->sightings.end()) picture->sightings.push_back({key, frame});
+        else if (seen->frame + 1 < frame) seen->frame = frame;
+    }
+    return {StepRaster(name, *picture, {dst.w, dst.h}), dst, false, false, false};
 }
 
 void PictureCache::EndFrame() {
     ++frame;
-    std::erase_if(rasters, [this](const auto& entry) { return frame - entry.second.lastUsed > kKeepFrames; });
+    for (auto& [name, picture] : pictures) {
+        std::erase_if(picture.rasters, [this](const Raster& r) { return frame - r.lastUsed > kKeepFrames; });
+        std::erase_if(picture.sightings, [this](const Sighting& s) { return frame - s.frame > 1; });
+    }
+}
+
+void PictureCache::DropRasters() {
+    for (auto& [name, picture] : pictures) {
+        picture.rasters.clear();
+        picture.sightings.clear();
+        picture.failed.clear();
+    }
 }
 
 }  // namespace pw

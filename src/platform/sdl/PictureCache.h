@@ -1,20 +1,31 @@
 #pragma once
-// Textures of the game's SVG pictures, rasterised at the size they are shown on this screen.
-// Each picture is read once; each size step of it is rasterised once and kept while it is
-// drawn, so a tween that grows a piece costs a few rasterisations, not one per frame.
-// Owned by the render device; lives as long as its SDL_Renderer.
+// Textures of the game's SVG pictures, rasterised at the size they are drawn on this screen,
+// so a picture is copied pixel for pixel and stays as sharp as its drawing. A picture larger
+// than the screen (the background) is rasterised only where it shows. A size drawn two frames
+// running gets a raster of its own; a size that changes every frame (a tween) borrows the
+// nearest larger size step instead, so a growing piece costs a few rasterisations, not one
+// per frame. Owned by the render device; lives as long as its SDL_Renderer.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "platform/Math.h"
 #include "platform/sdl/SdlHandles.h"
 
 namespace pw {
+
+// How a picture is laid on the screen: a whole number of quarter turns counter-clockwise
+// after mirroring, which a raster can hold in its pixels instead of being turned each frame.
+// (Outside the cache so it can be a default argument of the cache's own members.)
+struct PictureTurn {
+    int quarters = 0;  // 0 to 3
+    bool flipX = false, flipY = false;
+    bool operator==(const PictureTurn&) const = default;
+};
 
 class PictureCache {
 public:
@@ -24,30 +35,71 @@ public:
     // The picture's own size in picture pixels (its SVG width and height), or nullptr when
     // the picture is missing or unreadable (logged once).
     const Vec2* NaturalSize(const std::string& name);
-    // A texture at least `pixels` big for the picture, or nullptr.
-    SDL_Texture* Get(const std::string& name, Vec2 pixels);
+
+    struct Drawn {
+        SDL_Texture* texture = nullptr;  // nullptr: nothing to draw
+        SDL_FRect dst{};                 // where to copy the whole texture
+        bool exact = false;              // rasterised at this size, pixel for pixel
+        bool turned = false;             // the quarter turns and flips are in the pixels
+        bool opaque = false;             // every pixel opaque: a plain copy needs no blending
+    };
+    using Turn = PictureTurn;
+    // The texture that draws the picture into `dst` (pixels, before turning), laid as `turn`
+    // says. With `clip` (the screen) an unturned picture is rasterised only where it shows.
+    Drawn Get(const std::string& name, const SDL_FRect& dst, const SDL_FRect* clip = nullptr, Turn turn = {});
     // Frees sizes that have not been drawn for a while.
     void EndFrame();
+    // Lets go of every raster: the screen changed size, so every drawn size did.
+    void DropRasters();
+
 
     // The parsed width and height of an SVG document, from width/height or else viewBox.
     static bool ParseSvgSize(const std::string& svg, Vec2& size);
 
 private:
-    struct Source {
-        std::string svg;  // empty when missing
-        Vec2 size;
+    // A raster is known by its pixel size and, when cut to the screen, by the whole
+    // picture's drawn size and where the cut starts; a size step has only its step number.
+    struct RasterKey {
+        int w = 0, h = 0;
+        int fullW = 0, fullH = 0, cutX = 0, cutY = 0;
+        int step = 0;
+        bool stepped = false;
+        Turn turn;
+        bool operator==(const RasterKey&) const = default;
     };
     struct Raster {
+        RasterKey key;
         TexturePtr texture;
+        bool opaque = false;
         uint64_t lastUsed = 0;
     };
-    const Source* SourceFor(const std::string& name);
+    struct Made {
+        TexturePtr texture;
+        bool opaque = false;
+    };
+    struct Sighting {
+        RasterKey key;
+        uint64_t frame = 0;
+    };
+    struct Picture {
+        std::string svg;  // empty when missing or unreadable
+        Vec2 size;
+        float view[4] = {0, 0, 0, 0};       // the viewBox (x, y, w, h) that `size` shows
+        size_t rootStart = 0, rootEnd = 0;  // the <svg ...> tag, its '>' excluded
+        std::vector<Raster> rasters;
+        std::vector<Sighting> sightings;  // sizes asked for without a raster, last frame or this
+        std::vector<RasterKey> failed;
+    };
+    Picture* PictureFor(const std::string& name);
+    // Rasterises the part `view` of the picture at exactly w x h pixels.
+    Made Rasterise(const std::string& name, const Picture& picture, const float view[4], int w, int h, Turn turn = {});
+    const Raster* Find(Picture& picture, const RasterKey& key);
+    const Raster* Keep(Picture& picture, const RasterKey& key, Made made);
+    SDL_Texture* StepRaster(const std::string& name, Picture& picture, Vec2 pixels);
 
     SDL_Renderer* renderer;
     std::function<std::filesystem::path(const std::string&)> locate;
-    std::unordered_map<std::string, Source> sources;
-    std::unordered_map<std::string, Raster> rasters;  // by name and size step
-    std::unordered_set<std::string> failedRasters;
+    std::unordered_map<std::string, Picture> pictures;
     uint64_t frame = 0;
     int maxTextureSide = 4096;
 };

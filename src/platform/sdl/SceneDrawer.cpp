@@ -16,6 +16,10 @@ namespace {
 Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 bool Shows(const GameObject& o) { return o.activeInHierarchy() && !o.destroyed(); }
+
+// Only an unturned picture can be cut to the screen's edges: a turned one's visible part
+// is no rectangle of the picture.
+bool Upright(float degrees) { return std::fmod(degrees, 360.0f) == 0; }
 }  // namespace
 
 SceneDrawer::SceneDrawer(SDL_Renderer* r, PictureCache& p, TextCache& t) : renderer(r), pictures(p), texts(t) {
@@ -70,10 +74,11 @@ void SceneDrawer::DrawSprite(World& world, const SpriteItem& item, Vec2 screen) 
     // Anything whose bounding circle misses the screen costs nothing.
     const float radius = 0.5f * size.Length();
     if (centre.x + radius < 0 || centre.y + radius < 0 || centre.x - radius > screen.x || centre.y - radius > screen.y) return;
-    SDL_Texture* texture = pictures.Get(sprite.picture, size);
-    if (!texture) return;
     const SDL_FRect dst{centre.x - size.x / 2, centre.y - size.y / 2, size.x, size.y};
-    Blit(texture, dst, item.rotation, nullptr, sprite.color, sprite.color.a, scale.x < 0, scale.y < 0);
+    const SDL_FRect clip{0, 0, screen.x, screen.y};
+    const PictureCache::Drawn drawn = pictures.Get(sprite.picture, dst, Upright(item.rotation) ? &clip : nullptr);
+    if (!drawn.texture) return;
+    Blit(drawn.texture, drawn.dst, item.rotation, nullptr, sprite.color, sprite.color.a, scale.x < 0, scale.y < 0);
 }
 
 void SceneDrawer::DrawCanvasTree(const GameObject& object, float parentAlpha, Vec2 screen) {
@@ -92,9 +97,15 @@ void SceneDrawer::DrawUIImage(const GameObject& object, float alpha, Vec2 screen
     if (!image || !image->enabled || image->color.a * alpha <= 0) return;
     const ScreenRect rect = UILayout::RectOf(object, screen);
     if (rect.size.x <= 0 || rect.size.y <= 0) return;
-    SDL_Texture* texture = image->picture.empty() ? white.get() : pictures.Get(image->picture, rect.size);
+    SDL_FRect dst{rect.centre.x - rect.size.x / 2, rect.centre.y - rect.size.y / 2, rect.size.x, rect.size.y};
+    SDL_Texture* texture = white.get();
+    if (!image->picture.empty()) {
+        const SDL_FRect clip{0, 0, screen.x, screen.y};
+        const PictureCache::Drawn drawn = pictures.Get(image->picture, dst, Upright(rect.rotation) ? &clip : nullptr);
+        texture = drawn.texture;
+        dst = drawn.dst;
+    }
     if (!texture) return;
-    const SDL_FRect dst{rect.centre.x - rect.size.x / 2, rect.centre.y - rect.size.y / 2, rect.size.x, rect.size.y};
     const Vec2 scale = object.LossyScale();
     Blit(texture, dst, rect.rotation, nullptr, image->color, image->color.a * alpha, scale.x < 0, scale.y < 0);
 }
@@ -125,6 +136,11 @@ void SceneDrawer::Blit(SDL_Texture* texture, const SDL_FRect& dst, float rotatio
     SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
     SDL_SetTextureAlphaMod(texture, Byte(alpha));
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    // Most pictures stand upright: the plain copy skips the software renderer's turning path.
+    if (rotation == 0 && flip == 0) {
+        SDL_RenderCopyF(renderer, texture, nullptr, &dst);
+        return;
+    }
     // The game turns counter-clockwise for positive angles; SDL turns clockwise.
     SDL_RenderCopyExF(renderer, texture, nullptr, &dst, -rotation, pivot, static_cast<SDL_RendererFlip>(flip));
 }

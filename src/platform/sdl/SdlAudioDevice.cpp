@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlAudioDevice.h"
 
+#include <algorithm>
+
 #include "platform/Log.h"
 #include "platform/sdl/SoundRecipes.h"
 
@@ -15,25 +17,27 @@ constexpr int kMixChannels = 16;
 int MixerVolume(float level) { return static_cast<int>(level * MIX_MAX_VOLUME + 0.5f); }
 }  // namespace
 
-SdlAudioDevice::SdlAudioDevice(int sampleRate, int channelCount) : rate(sampleRate), channels(channelCount) {
-    Mix_AllocateChannels(kMixChannels);
-    for (const auto& [name, recipe] : synth::GameSoundRecipes()) {
-        Clip clip;
-        clip.pcm = synth::ToPcm16(synth::Render(recipe, rate), channels);
-        clip.chunk.reset(Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.pcm.data()),
-                                           static_cast<Uint32>(clip.pcm.size() * sizeof(int16_t))));
-        if (!clip.chunk) {
-            Log::Warning("sound \"" + name + "\" could not be made: " + Mix_GetError());
-            continue;
-        }
-        // The vector's buffer does not move when the Clip is moved into the map.
-        clips.emplace(name, std::move(clip));
+SdlAudioDevice::SdlAudioDevice(std::function<void()> before) : beforeOpening(std::move(before)) {
+    worker = SDL_CreateThread(
+        [](void* self) {
+            static_cast<SdlAudioDevice*>(self)->Run();
+            return 0;
+        },
+        "speaker", this);
+    if (!worker) {
+        state = State::Failed;
+        Log::Warning(std::string("no sound, the game plays in silence: no thread for the speaker: ") + SDL_GetError());
     }
-    SetSoundVolume(1);
-    SetMusicVolume(1);
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    changed.notify_all();
+    if (worker) SDL_WaitThread(worker, nullptr);
+    if (state != State::Open) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     // Chunks and music must go before the mixer closes.
@@ -43,77 +47,168 @@ SdlAudioDevice::~SdlAudioDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+bool SdlAudioDevice::OpenMixer(std::string& why) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why = std::string("no audio: ") + SDL_GetError();
+        return false;
+    }
+    // Asking for no format changes means the clips can be made in exactly this format.
+    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+        why = std::string("no audio device: ") + Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS) {
+        why = "audio device opened in an unexpected format";
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(kMixChannels);
+    return true;
+}
+
+void SdlAudioDevice::Run() {
+    if (beforeOpening) beforeOpening();
+    std::string why;
+    // Opening, and SDL's shutdown after a failed open, take their time here rather than
+    // in front of the first frame.
+    const bool open = OpenMixer(why);
+    {
+        std::lock_guard lock(mutex);
+        state = open ? State::Open : State::Failed;
+        if (open) {
+            Mix_Volume(-1, MixerVolume(soundVolume * kSoundLevel));
+            Mix_VolumeMusic(MixerVolume(musicVolume * kMusicLevel));
+        }
+    }
+    changed.notify_all();
+    if (!open) {
+        Log::Warning("no sound, the game plays in silence: " + why);
+        return;
+    }
+    for (const auto& [name, recipe] : synth::GameSoundRecipes()) {
+        if (std::lock_guard lock(mutex); stopping) return;
+        Clip clip;
+        clip.pcm = synth::ToPcm16(synth::Render(recipe, rate), channels);
+        clip.chunk.reset(Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.pcm.data()),
+                                           static_cast<Uint32>(clip.pcm.size() * sizeof(int16_t))));
+        if (!clip.chunk) {
+            Log::Warning("sound \"" + name + "\" could not be made: " + Mix_GetError());
+            continue;
+        }
+        std::lock_guard lock(mutex);
+        // The vector's buffer does not move when the Clip is moved into the map.
+        clips.emplace(name, std::move(clip));
+    }
+    std::unique_lock lock(mutex);
+    soundsMade = true;
+    changed.notify_all();
+    while (true) {
+        changed.wait(lock, [this] { return stopping || !trackQueue.empty(); });
+        if (stopping) return;
+        const std::string name = trackQueue.front();
+        trackQueue.pop_front();
+        makingTrack = name;
+        lock.unlock();
+        MakeTrack(name);
+        lock.lock();
+        makingTrack.clear();
+        if (wantedTrack == name) StartWantedMusic();
+        changed.notify_all();
+    }
+}
+
+void SdlAudioDevice::MakeTrack(const std::string& name) {
+    // Rendered when first asked for rather than with the effects: a loop is a few megabytes
+    // and the menu never needs the level's.
+    auto recipe = synth::GameMusicRecipe(name);
+    Track made;
+    made.wav = synth::WavFile(synth::ToPcm16(synth::RenderLoop(recipe->recipe, recipe->seconds, rate), channels), rate,
+                              channels);
+    SDL_RWops* file = SDL_RWFromConstMem(made.wav.data(), static_cast<int>(made.wav.size()));
+    made.music.reset(file ? Mix_LoadMUS_RW(file, 1) : nullptr);
+    if (!made.music) Log::Warning("music \"" + name + "\" could not be made: " + Mix_GetError());
+    made.made = true;
+    std::lock_guard lock(mutex);
+    tracks[name] = std::move(made);
+}
+
+void SdlAudioDevice::StartWantedMusic() {
+    auto found = tracks.find(wantedTrack);
+    if (state != State::Open || found == tracks.end() || !found->second.made || !found->second.music) return;
+    if (Mix_PlayMusic(found->second.music.get(), wantedLoop ? -1 : 1) != 0) Log::Warning(std::string("music: ") + Mix_GetError());
+    Mix_VolumeMusic(MixerVolume(musicVolume * kMusicLevel));
+}
+
+void SdlAudioDevice::WaitUntilReady() {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [this] {
+        return state == State::Failed || (state == State::Open && soundsMade && trackQueue.empty() && makingTrack.empty());
+    });
+}
+
+bool SdlAudioDevice::IsOpen() {
+    std::lock_guard lock(mutex);
+    return state == State::Open;
+}
+
 void SdlAudioDevice::WarnOnce(const std::string& what, const std::string& name) {
     if (warned.insert(what + name).second) Log::Warning("unknown " + what + " \"" + name + "\"");
 }
 
 void SdlAudioDevice::PlaySound(const std::string& clip) {
+    std::lock_guard lock(mutex);
+    if (state != State::Open) return;
     auto found = clips.find(clip);
     if (found == clips.end()) {
-        WarnOnce("sound", clip);
+        // Not made yet is no fault: the start of the game goes on without its first clicks.
+        if (soundsMade) WarnOnce("sound", clip);
         return;
     }
     // With every channel busy the newest effect is simply dropped; nothing else to do.
     Mix_PlayChannel(-1, found->second.chunk.get(), 0);
 }
 
-SdlAudioDevice::Track* SdlAudioDevice::TrackFor(const std::string& name) {
-    if (auto found = tracks.find(name); found != tracks.end()) return found->second.music ? &found->second : nullptr;
-    auto recipe = synth::GameMusicRecipe(name);
-    Track& track = tracks[name];
-    if (!recipe) {
-        WarnOnce("music", name);
-        return nullptr;
-    }
-    // Rendered on first use rather than at start-up: a loop is a few megabytes and the
-    // menu never needs the level's.
-    track.wav = synth::WavFile(synth::ToPcm16(synth::RenderLoop(recipe->recipe, recipe->seconds, rate), channels), rate,
-                               channels);
-    SDL_RWops* file = SDL_RWFromConstMem(track.wav.data(), static_cast<int>(track.wav.size()));
-    track.music.reset(file ? Mix_LoadMUS_RW(file, 1) : nullptr);
-    if (!track.music) {
-        Log::Warning("music \"" + name + "\" could not be made: " + Mix_GetError());
-        return nullptr;
-    }
-    return &track;
-}
-
 void SdlAudioDevice::PlayMusic(const std::string& name, bool loop) {
-    Track* track = TrackFor(name);
-    if (!track) return;
-    if (Mix_PlayMusic(track->music.get(), loop ? -1 : 1) != 0) Log::Warning(std::string("music: ") + Mix_GetError());
-    Mix_VolumeMusic(MixerVolume(musicVolume * kMusicLevel));
+    std::lock_guard lock(mutex);
+    if (!synth::GameMusicRecipe(name)) {
+        WarnOnce("music", name);
+        return;
+    }
+    wantedTrack = name;
+    wantedLoop = loop;
+    if (state == State::Failed) return;
+    if (tracks.count(name)) {
+        StartWantedMusic();
+        return;
+    }
+    // Asked for and not made: the thread makes it next and starts it if it is still wanted.
+    const bool queued =
+        makingTrack == name || std::find(trackQueue.begin(), trackQueue.end(), name) != trackQueue.end();
+    if (!queued) trackQueue.push_back(name);
+    changed.notify_all();
 }
 
-void SdlAudioDevice::StopMusic() { Mix_HaltMusic(); }
+void SdlAudioDevice::StopMusic() {
+    std::lock_guard lock(mutex);
+    wantedTrack.clear();
+    if (state == State::Open) Mix_HaltMusic();
+}
 
-void SdlAudioDevice::SetSoundVolume(float volume) { Mix_Volume(-1, MixerVolume(Clamp01(volume) * kSoundLevel)); }
+void SdlAudioDevice::SetSoundVolume(float volume) {
+    std::lock_guard lock(mutex);
+    soundVolume = Clamp01(volume);
+    if (state == State::Open) Mix_Volume(-1, MixerVolume(soundVolume * kSoundLevel));
+}
 
 void SdlAudioDevice::SetMusicVolume(float volume) {
+    std::lock_guard lock(mutex);
     musicVolume = Clamp01(volume);
-    Mix_VolumeMusic(MixerVolume(musicVolume * kMusicLevel));
+    if (state == State::Open) Mix_VolumeMusic(MixerVolume(musicVolume * kMusicLevel));
 }
 
-std::unique_ptr<AudioDevice> OpenSpeaker(std::string& why) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        why = std::string("no audio: ") + SDL_GetError();
-        return nullptr;
-    }
-    // Asking for no format changes means the clips can be made in exactly this format.
-    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-        why = std::string("no audio device: ") + Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
-    }
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    if (!Mix_QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS) {
-        why = "audio device opened in an unexpected format";
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
-    }
-    return std::make_unique<SdlAudioDevice>(rate, channels);
-}
+std::unique_ptr<AudioDevice> OpenSpeaker(std::string&) { return std::make_unique<SdlAudioDevice>(); }
 
 }  // namespace pw

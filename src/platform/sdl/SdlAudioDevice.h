@@ -1,7 +1,15 @@
 #pragma once
 // The desktop speaker: SDL_mixer playing the game's synthesised clips and music loops.
 // Made by OpenSpeaker and owned by the Engine; it holds the mixer open for its lifetime.
+// Opening the device and synthesising the sounds take a few hundred milliseconds, so they
+// happen on a thread of the speaker's own and the first frame never waits for them: a clip
+// asked for before it is made is skipped, music asked for starts once its loop is made. A
+// machine without a sound device plays in silence, with one log line to say why.
 
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -14,8 +22,9 @@ namespace pw {
 
 class SdlAudioDevice : public AudioDevice {
 public:
-    // Call only after the mixer is open at `sampleRate` with `channels` 16-bit channels.
-    SdlAudioDevice(int sampleRate, int channels);
+    // Starts opening the mixer and making the sounds; `beforeOpening` runs first on that
+    // thread (tests hold it there to play before anything is ready).
+    explicit SdlAudioDevice(std::function<void()> beforeOpening = {});
     ~SdlAudioDevice() override;
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
@@ -25,6 +34,11 @@ public:
     void StopMusic() override;
     void SetSoundVolume(float volume) override;
     void SetMusicVolume(float volume) override;
+
+    // Waits until the device is open (or failed) and every sound and asked-for track is made.
+    void WaitUntilReady();
+    // Whether a sound device opened; false before that and on a machine without one.
+    bool IsOpen();
 
 private:
     // A chunk plays straight from the samples it was made from, so they live together.
@@ -36,15 +50,32 @@ private:
     struct Track {
         std::vector<uint8_t> wav;
         MusicPtr music;
+        bool made = false;
     };
-    Track* TrackFor(const std::string& name);
+    void Run();
+    bool OpenMixer(std::string& why);
+    void MakeTrack(const std::string& name);
+    void StartWantedMusic();  // with the lock held
     void WarnOnce(const std::string& what, const std::string& name);
 
-    int rate, channels;
+    std::mutex mutex;  // guards everything below; the thread takes it only between sounds
+    std::condition_variable changed;
+    enum class State { Opening, Open, Failed } state = State::Opening;
+    bool soundsMade = false;
+    bool stopping = false;
+    std::deque<std::string> trackQueue;  // tracks asked for and not made yet
+    std::string makingTrack;             // the one being made now
+    int rate = 0, channels = 0;
     std::unordered_map<std::string, Clip> clips;
     std::unordered_map<std::string, Track> tracks;
     std::unordered_set<std::string> warned;
-    float musicVolume = 1;
+    std::string wantedTrack;  // the music that should be playing; empty when stopped
+    bool wantedLoop = true;
+    float soundVolume = 1, musicVolume = 1;
+    std::function<void()> beforeOpening;
+    // An SDL thread rather than a std::thread: SDL frees what it keeps per thread (its error
+    // text) only for threads it started.
+    SDL_Thread* worker = nullptr;
 };
 
 }  // namespace pw

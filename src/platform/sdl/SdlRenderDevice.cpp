@@ -1,19 +1,25 @@
 #include "platform/sdl/SdlRenderDevice.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include <SDL_image.h>
+#include <SDL_opengl.h>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/World.h"
+#include "platform/sdl/RendererChoice.h"
 
 namespace pw {
 
 namespace {
 constexpr int kDefaultWidth = 540, kDefaultHeight = 960;  // a phone held upright
 constexpr SDL_Color kBackground{18, 16, 30, 255};
+constexpr double kFramesPerSecond = 60;
+constexpr double kNoDisplayFaster = 1.0 / 250;  // seconds: no display refreshes more often
 }  // namespace
 
 SdlRenderDevice::SdlRenderDevice(WindowPtr w, RendererPtr r) : window(std::move(w)), renderer(std::move(r)) {
@@ -23,14 +29,16 @@ SdlRenderDevice::SdlRenderDevice(WindowPtr w, RendererPtr r) : window(std::move(
     texts = std::make_unique<TextCache>(renderer.get());
     drawer = std::make_unique<SceneDrawer>(renderer.get(), *pictures, *texts);
     SDL_RendererInfo info;
-    targets = SDL_GetRendererInfo(renderer.get(), &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    // The software renderer claims vsync, but its present only hands the frame to the window
+    // system, which does not wait for the display.
+    vsync = SDL_GetRendererInfo(renderer.get(), &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) &&
+            !(info.flags & SDL_RENDERER_SOFTWARE);
     SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
+    firstFrameReport = std::getenv("PUZZLEWICK_FIRST_FRAME") != nullptr;
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
     // Textures first, then the renderer and window, then the libraries they came from.
-    lastFrame.reset();
-    frame.reset();
     drawer.reset();
     texts.reset();
     pictures.reset();
@@ -114,62 +122,71 @@ bool SdlRenderDevice::PollEvents(Input& input) {
     return open;
 }
 
-bool SdlRenderDevice::EnsureFrameTarget(int w, int h) {
-    if (!targets) return false;
-    int fw = 0, fh = 0;
-    if (frame && SDL_QueryTexture(frame.get(), nullptr, nullptr, &fw, &fh) == 0 && fw == w && fh == h) return true;
-    frame.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
-    if (!frame) {
-        Log::Warning(std::string("drawing straight to the window: ") + SDL_GetError());
-        targets = false;
-        return false;
+std::string SdlRenderDevice::RendererName() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer.get(), &info) == 0 && info.name ? info.name : "";
+}
+
+void SdlRenderDevice::DrawFrame(World& world) {
+    const Vec2 screen = ScreenSize();
+    if (screen.x != drawnSize.x || screen.y != drawnSize.y) {
+        // Every picture is drawn at a new size now; rasters of the old ones would only be
+        // scaled copies, and each is worth a fresh one at its new size.
+        if (drawnSize.x > 0) pictures->DropRasters();
+        drawnSize = screen;
     }
-    SDL_SetTextureBlendMode(frame.get(), SDL_BLENDMODE_NONE);
-    return true;
+    SDL_SetRenderDrawColor(renderer.get(), kBackground.r, kBackground.g, kBackground.b, kBackground.a);
+    SDL_RenderClear(renderer.get());
+    drawer->Draw(world, screen);
 }
 
 void SdlRenderDevice::Render(World& world) {
     engine = &world.engine();
-    const Vec2 screen = ScreenSize();
-    const int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y);
-    const bool offscreen = EnsureFrameTarget(w, h);
-    SDL_SetRenderTarget(renderer.get(), offscreen ? frame.get() : nullptr);
-    SDL_SetRenderDrawColor(renderer.get(), kBackground.r, kBackground.g, kBackground.b, kBackground.a);
-    SDL_RenderClear(renderer.get());
-    drawer->Draw(world, screen);
-    if (offscreen) {
-        SDL_SetRenderTarget(renderer.get(), nullptr);
-        SDL_RenderCopy(renderer.get(), frame.get(), nullptr, nullptr);
-    } else {
-        // Without targets the back buffer is undefined after present, so keep a copy now.
-        lastFrame.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24));
-        if (lastFrame &&
-            SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGB24, lastFrame->pixels, lastFrame->pitch) != 0)
-            lastFrame.reset();
-    }
+    DrawFrame(world);
     SDL_RenderPresent(renderer.get());
+    if (!presented && firstFrameReport) {
+        // For start-up benchmarks: the moment the first frame was handed to the display.
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        std::fprintf(stderr, "puzzlewick: first frame at %lld ns\n",
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+    }
     presented = true;
     pictures->EndFrame();
     texts->EndFrame();
+    Pace();
+}
+
+void SdlRenderDevice::Pace() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point now = Clock::now();
+    if (lastPresent != Clock::time_point{}) {
+        const double interval = std::chrono::duration<double>(now - lastPresent).count();
+        presentInterval = presentInterval == 0 ? interval : presentInterval * 0.9 + interval * 0.1;
+    }
+    lastPresent = now;
+    // Some drivers accept vsync and then present at once; frames coming faster than any
+    // display refreshes mean the wait is ours to do.
+    if (vsync && (presentInterval == 0 || presentInterval > kNoDisplayFaster)) return;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / kFramesPerSecond));
+    // A frame that ran late starts the count again rather than rushing the next ones.
+    if (nextFrame == Clock::time_point{} || now > nextFrame + period) nextFrame = now;
+    else std::this_thread::sleep_until(nextFrame);
+    nextFrame += period;
 }
 
 bool SdlRenderDevice::SaveScreenshot(const std::string& path) {
-    if (!presented) {
+    if (!presented || !engine) {
         Log::Warning("screenshot: no frame has been drawn yet");
         return false;
     }
-    SurfacePtr shot;
-    if (frame && targets) {
-        int w = 0, h = 0;
-        SDL_QueryTexture(frame.get(), nullptr, nullptr, &w, &h);
-        shot.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24));
-        SDL_SetRenderTarget(renderer.get(), frame.get());
-        if (shot && SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) != 0)
-            shot.reset();
-        SDL_SetRenderTarget(renderer.get(), nullptr);
-    } else if (lastFrame) {
-        shot.reset(SDL_DuplicateSurface(lastFrame.get()));
-    }
+    // The back buffer holds nothing once presented, so the frame is drawn again, as it was
+    // presented, and read back before it is shown.
+    DrawFrame(engine->world());
+    const Vec2 screen = ScreenSize();
+    SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(screen.x), static_cast<int>(screen.y), 24,
+                                                   SDL_PIXELFORMAT_RGB24));
+    if (shot && SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) != 0)
+        shot.reset();
     if (!shot) {
         Log::Warning(std::string("screenshot: cannot read the frame back: ") + SDL_GetError());
         return false;
@@ -181,9 +198,44 @@ bool SdlRenderDevice::SaveScreenshot(const std::string& path) {
     return true;
 }
 
-std::unique_ptr<RenderDevice> OpenWindow(const std::string& title, std::string& why) {
-    // Linear filtering: pictures are rasterised in size steps and scaled a little to fit.
+namespace {
+
+// The GL_RENDERER string of a GL renderer's context, or empty for other renderers.
+std::string GlRendererString(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return {};
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+int DriverIndex(const std::string& name) {
+    const int count = SDL_GetNumRenderDrivers();
+    for (int i = 0; i < count; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && name == info.name) return i;
+    }
+    return -1;
+}
+
+WindowPtr MakeWindow(const std::string& title) {
+    return WindowPtr(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
+                                      kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+}
+
+}  // namespace
+
+std::unique_ptr<RenderDevice> OpenWindow(const std::string& title, std::string& why, const std::string& rendererName) {
+    if (std::string bad = RendererNameError(rendererName); !bad.empty()) {
+        why = bad;
+        return nullptr;
+    }
+    // Linear filtering, for pictures drawn at a size they were not rasterised at while they move.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // The software renderer presents through the window system's own framebuffer rather than
+    // a GL texture, so a software frame never loads GL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         why = std::string("no display: ") + SDL_GetError();
         return nullptr;
@@ -207,18 +259,39 @@ std::unique_ptr<RenderDevice> OpenWindow(const std::string& title, std::string& 
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     };
-    WindowPtr window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
-                                      kDefaultHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    WindowPtr window = MakeWindow(title);
     if (!window) return fail("cannot open a window");
-    RendererPtr renderer(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                                                   SDL_RENDERER_TARGETTEXTURE));
+    RendererPtr renderer;
+    std::string because;
+    const bool automatic = rendererName == "auto";
+    if (rendererName == "software") {
+        because = "as asked";
+    } else if (automatic && !HasGpuDevice()) {
+        because = "no GPU device";
+    } else {
+        renderer.reset(SDL_CreateRenderer(window.get(), automatic ? -1 : DriverIndex(rendererName),
+                                          SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+        if (!renderer) {
+            because = "the " + (automatic ? std::string("GPU") : rendererName) + " renderer did not start: " + SDL_GetError();
+            Log::Warning(because);
+        } else if (const std::string gl = GlRendererString(renderer.get()); automatic && IsSoftwareRasteriser(gl)) {
+            because = "GL draws on the CPU here (" + gl + ")";
+            // A fresh window: the one GL had is set up for GL, not for a plain framebuffer.
+            renderer.reset();
+            window = MakeWindow(title);
+            if (!window) return fail("cannot open a window");
+        }
+    }
     // A machine without a GPU still gets a picture.
     if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer) {
         window.reset();
         return fail("cannot create a renderer");
     }
-    return std::make_unique<SdlRenderDevice>(std::move(window), std::move(renderer));
+    auto device = std::make_unique<SdlRenderDevice>(std::move(window), std::move(renderer));
+    Log::Info("drawing with the " + device->RendererName() + " renderer" + (because.empty() ? "" : " (" + because + ")") +
+              (device->Vsync() ? ", at the display's refresh" : ", at most 60 frames a second"));
+    return device;
 }
 
 }  // namespace pw

@@ -124,6 +124,34 @@ Recipe Fanfare() {
     return r;
 }
 
+// The continue offer: two soft notes falling a semitone, a question rather than a verdict.
+Recipe SadQuestion() {
+    Recipe r;
+    r.peak = 0.45f;
+    r.Add(MakeTone(Wave::Soft, NoteHz(67), 0.12f, 0.55f, Env(0.01f, 0.06f, 0.7f, 0.12f)));
+    r.Add(MakeTone(Wave::Soft, NoteHz(66), 0.22f, 0.55f, Env(0.01f, 0.08f, 0.7f, 0.3f)), 0.16f);
+    return r;
+}
+
+// The level lost: a slow three-note fall ending low.
+Recipe SadFall() {
+    Recipe r;
+    r.peak = 0.5f;
+    const int notes[] = {67, 63, 60};
+    for (int i = 0; i < 3; ++i)
+        r.Add(MakeTone(Wave::Soft, NoteHz(notes[i]), 0.16f + 0.1f * i, 0.5f, Env(0.01f, 0.1f, 0.6f, 0.3f)), 0.22f * i);
+    return r;
+}
+
+// Gems spent: two bright coin pings a fourth apart.
+Recipe Cash() {
+    Recipe r;
+    r.peak = 0.5f;
+    r.Add(MakeTone(Wave::Bell, NoteHz(88), 0.03f, 0.5f, Env(0.002f, 0.05f, 0.4f, 0.2f)));
+    r.Add(MakeTone(Wave::Bell, NoteHz(93), 0.05f, 0.5f, Env(0.002f, 0.05f, 0.4f, 0.3f)), 0.07f);
+    return r;
+}
+
 Recipe Arpeggio() {
     Recipe r;
     r.peak = 0.6f;
@@ -368,6 +396,9 @@ const std::vector<NamedRecipe>& GameSoundRecipes() {
         {"appearPackage", RisingChord()},
         {"complete1", Fanfare()},
         {"complete2", Arpeggio()},
+        {"gameOver1", SadQuestion()},
+        {"gameOver2", SadFall()},
+        {"cash", Cash()},
         {"star1", Star(76)},
         {"star2", Star(79)},
         {"star3", Star(84)},
