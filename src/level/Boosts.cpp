@@ -2,14 +2,18 @@
 // on the board, and the pre-level ones that turn pieces special on the first board.
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "board/Item.h"
 #include "board/Square.h"
 #include "core/ItemsTypes.h"
 #include "core/SaveKeys.h"
+#include "level/BoostAnimation.h"
 #include "level/LevelManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Sprite.h"
 #include "platform/World.h"
 #include "sound/SoundBase.h"
 
@@ -18,22 +22,13 @@ namespace {
 // What a bought extra gives, moves or time: the same as the board's bonus pieces, five on
 // the limit and five seconds on the clock, which the limit follows on every level.
 constexpr int kExtraBonus = 5;
-// The tap boost's effect goes off this long after the tap, then the cascade starts.
-constexpr double kBoostEffectDelay = 0.4;
-constexpr double kCascadeDelay = 0.1;
-constexpr int kColors = 4;
+// The tap boosts' effects, whose own animation times what the boost does.
+constexpr const char* kBombEffect = "Prefabs/Effects/bomb";
+constexpr const char* kColourEffect = "Prefabs/Effects/random_color_item";
+constexpr int kEffectOrder = 4;  // over the pieces and their explosions
 
 void Play(const char* clip) {
     if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(clip);
-}
-
-// A short-lived burst from a template, when the game ships one.
-void Burst(pw::World& world, const char* path, pw::Vec3 at, float lifetime) {
-    if (!world.engine().resources().Json(path)) return;
-    if (pw::GameObject* effect = world.Instantiate(path)) {
-        effect->SetPosition(at);
-        world.Destroy(effect, lifetime);
-    }
 }
 
 void ShowLock(pw::GameObject* button, bool locked) {
@@ -135,47 +130,32 @@ bool LevelManager::TapBoost(Item* item) {
     if (!item || !item->square || DragBlocked() || GameStatus != GameState::Playing) return false;
     const ItemsTypes kind = item->currentType;
     const BoostType armed = ActivatedBoost;
+    const char* effectPath = nullptr;
     if (armed == BoostType::Bomb && kind != ItemsTypes::BOMB && kind != ItemsTypes::INGREDIENT) {
         Play("bomb");
+        effectPath = kBombEffect;
     } else if (armed == BoostType::Random_color && kind != ItemsTypes::BOMB) {
         Play("colorChange");
+        effectPath = kColourEffect;
     } else {
         return false;
     }
     dragBlocked = true;
-    SetActivatedBoost(BoostType::None);
-    StartCoroutine(BoostEffectCor(armed, pw::Ref<Square>(item->square)));
-    return true;
-}
-
-pw::Task LevelManager::BoostEffectCor(BoostType boost, pw::Ref<Square> square) {
-    co_await Wait(kBoostEffectDelay);
-    if (Square* cell = square.get()) {
-        // TODO: the effect templates "Prefabs/Effects/bomb" and
-        // "Prefabs/Effects/random_color_item", whose own animation times the effect, and the
-        // burst tinted by the piece's colour; until then the effect goes off after a fixed
-        // delay with a plain burst.
-        const pw::Vec3 at = cell->gameObject()->Position();
-        Burst(world(), "Prefabs/Effects/Firework", at, 1);
-        if (boost == BoostType::Random_color) Burst(world(), "Prefabs/Effects/CircleExpl", at, 0.4f);
-        if (boost == BoostType::Bomb) {
-            if (Item* item = cell->item) item->DestroyItem(false, "", false);
-        } else {
-            for (int dr = -1; dr <= 1; ++dr)
-                for (int dc = -1; dc <= 1; ++dc) {
-                    // Past the border the nearest border cell stands in, so an edge cell's
-                    // area is smaller, never shifted.
-                    const int col = std::clamp(cell->col + dc, 0, maxCols - 1);
-                    const int row = std::clamp(cell->row + dr, 0, maxRows - 1);
-                    Square* near = GetSquare(col, row);
-                    // Any of the four colours, the old one included; a piece already
-                    // recoloured may be drawn again, as the effect has it.
-                    if (near && near->item && near->item->currentType == ItemsTypes::NONE)
-                        near->item->SetColor(world().engine().random().Range(0, kColors));
-                }
-        }
+    pw::World& w = world();
+    pw::GameObject* effect = w.engine().resources().Json(effectPath) ? w.Instantiate(effectPath) : nullptr;
+    // Without its template the boost still acts, at once and unseen, so the board never stays blocked.
+    if (!effect) {
+        pw::Log::Error(std::string("no boost effect template ") + effectPath);
+        const std::string_view path = effectPath;
+        effect = w.CreateObject(std::string(path.substr(path.rfind('/') + 1)));
     }
-    co_await Wait(kCascadeDelay);
-    FindMatches();
-    Play("explosion");
+    pw::GameObject* piece = item->gameObject();
+    effect->SetPosition(piece->Position());
+    effect->localRotation = piece->localRotation;
+    if (auto* sprite = effect->GetComponent<pw::SpriteRenderer>()) sprite->order = kEffectOrder;
+    auto* boostAnimation = effect->GetComponent<BoostAnimation>();
+    if (!boostAnimation) boostAnimation = effect->AddComponent<BoostAnimation>();
+    boostAnimation->square = pw::Ref<Square>(item->square);
+    SetActivatedBoost(BoostType::None);
+    return true;
 }

@@ -1,5 +1,6 @@
 #include "level/LevelComponents.h"
 
+#include "level/BoostAnimation.h"
 #include "level/CameraFitter.h"
 #include "level/GameFieldAnim.h"
 #include "level/LevelManager.h"
@@ -11,4 +12,5 @@ void RegisterLevelComponents() {
     pw::ComponentRegistry::Register<GameFieldAnim>("GameFieldAnim");
     pw::ComponentRegistry::Register<CameraFitter>("CameraFitter");
     pw::ComponentRegistry::Register<ProgressBarScript>("ProgressBarScript");
+    pw::ComponentRegistry::Register<BoostAnimation>("BoostAnimation");
 }

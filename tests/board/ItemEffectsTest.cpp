@@ -282,6 +282,10 @@ TEST(ItemEffects, EveryPairingOfASwap) {
         {"bomb with a colour-1 striped piece", "0b", "1v", {}, OfColour(base, '1')},
         {"bomb with a colour-2 striped piece", "0b", "2h", {}, OfColour(base, '2')},
         {"bomb with a colour-3 striped piece fires them too", "0b", "3h", {}, OfColour(base, '3')},
+        // The other way round: the partner acts on the dragged piece.
+        {"a striped piece dragged onto a bomb", "0h", "0b", {}, OfColour(base, '0')},
+        {"a package dragged onto a striped piece: the package's new area", "0p", "1h", Block(2, 2, 4, 4), {}},
+        {"a package dragged onto a bomb sweeps the whole board", "1p", "0b", {}, Block(0, 0, 6, 6)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -431,4 +435,48 @@ TEST(ItemEffects, ABoardWithoutPlainPiecesGivesNoneAndIsWon) {
     EXPECT_EQ(f.level().gameStatus(), GameState::Playing) << "asking for none asks nothing of the board";
     EXPECT_TRUE(f.level().GetRandomItems(2).empty());
     EXPECT_EQ(f.level().gameStatus(), GameState::Win) << "nothing is left to play with";
+}
+
+TEST(ItemEffects, StripesWithAPackageAlternateAcrossTheAreaCountingEveryListingButNotBombsOrIngredients) {
+    // The package's area is listed row by row, a border cell standing in for the cells past
+    // it; the kinds alternate from horizontal over every listed piece that is neither a bomb
+    // nor an ingredient, so a corner piece listed several times takes the last kind it gets.
+    // Colours 0, 1 and 3 only: a colour-2 stripe bursts as a package and is plain again.
+    // The package's own kind is not read: its burst turns it plain.
+    struct Case {
+        const char* name;
+        Rows board;
+        CellPos package;
+        std::vector<std::pair<CellPos, ItemsTypes>> kinds;
+    };
+    constexpr ItemsTypes H = ItemsTypes::HORIZONTAL_STRIPPED, V = ItemsTypes::VERTICAL_STRIPPED;
+    const std::vector<Case> cases = {
+        {"in the middle, past a bomb and an ingredient",
+         {"0 1 1h 3 0", "3 0 b 1 3", "1 3 1p 0 1", "0 i 3 1 0", "3 1 0 3 1"},
+         {2, 2},
+         {{{1, 1}, H}, {{3, 1}, V}, {{1, 2}, H}, {{3, 2}, H}, {{2, 3}, V}, {{3, 3}, H}}},
+        {"in a corner", {"1p 0 3 1", "3 1 0 3", "0 3 1 0", "1 0 3 1h"}, {0, 0}, {{{1, 0}, V}, {{0, 1}, V}, {{1, 1}, H}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardFixture f;
+        const int size = static_cast<int>(c.board.size());
+        ASSERT_TRUE(LoadPlain(f, size, size, c.board)) << f.why();
+        Item* striped = nullptr;
+        for (Item* item : f.level().Pieces())
+            if (item->currentType == H) striped = item;
+        ASSERT_NE(striped, nullptr);
+        Item* package = f.Piece(c.package.first, c.package.second);
+        ASSERT_EQ(package->currentType, ItemsTypes::PACKAGE);
+        // Read before the frame ends: the pieces are going, but not yet gone.
+        std::vector<Item*> area;
+        for (const auto& kind : c.kinds) area.push_back(f.Piece(kind.first.first, kind.first.second));
+        striped->CheckPackageAndStripped(striped, package);
+        for (size_t i = 0; i < area.size(); ++i) {
+            const CellPos cell = c.kinds[i].first;
+            EXPECT_EQ(area[i]->currentType, c.kinds[i].second) << cell.first << ", " << cell.second;
+            EXPECT_TRUE(area[i]->destroying) << cell.first << ", " << cell.second;
+        }
+        SettleWithCascade(f);
+    }
 }

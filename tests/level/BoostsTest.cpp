@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 #include <unistd.h>
 
 #include "TestSupport.h"
@@ -9,6 +10,7 @@
 #include "board/Square.h"
 #include "core/SaveKeys.h"
 #include "level/LevelManager.h"
+#include "platform/Sprite.h"
 #include "platform/Widgets.h"
 #include "ui/BoostIcon.h"
 
@@ -151,20 +153,48 @@ TEST_F(BoostsTest, TheBombBoostDestroysTheTappedPieceAndIsSpent) {
     Own(BoostType::Bomb, 2);
     Press(BoostType::Bomb);
     pw::Ref<Item> piece(f.Piece(2, 2));
+    const int colour = piece->COLOR;
     Tap(2, 2);
     EXPECT_EQ(Owned(BoostType::Bomb), 1);
     EXPECT_EQ(f.level().ActivatedBoost, BoostType::None);
     EXPECT_TRUE(f.level().DragBlocked());
     const pw::Vec3 at = f.Cell(2, 2)->gameObject()->Position();
+    pw::GameObject* effect = f.world().FindPath("bomb");
+    ASSERT_NE(effect, nullptr) << "the bomb drops onto the tapped cell";
+    EXPECT_NEAR(effect->Position().x, at.x, 1e-4);
+    EXPECT_NEAR(effect->Position().y, at.y, 1e-4);
+    EXPECT_EQ(effect->GetComponent<pw::SpriteRenderer>()->order, 4);
+    EXPECT_TRUE(piece.get() && !piece->destroying) << "the piece waits for the bomb to land";
+
     f.Advance(0.45);
+    EXPECT_TRUE(!piece.get() || piece->destroying);
     pw::GameObject* burst = f.world().FindPath("Firework");
     ASSERT_NE(burst, nullptr) << "the bomb goes off with a burst";
     EXPECT_NEAR(burst->Position().x, at.x, 1e-4);
     EXPECT_NEAR(burst->Position().y, at.y, 1e-4);
+    const pw::Color tint = burst->GetComponent<pw::SpriteRenderer>()->color;
+    const pw::Color want = f.level().scoresColors.at(static_cast<size_t>(colour));
+    EXPECT_EQ(std::tie(tint.r, tint.g, tint.b), std::tie(want.r, want.g, want.b)) << "in the colour of the piece it hit";
     ASSERT_TRUE(f.Settle());
     EXPECT_FALSE(piece.get());
+    EXPECT_EQ(f.world().FindPath("bomb"), nullptr) << "the effect goes once the cascade is under way";
     EXPECT_NE(f.Piece(2, 2), nullptr);  // the column fell and refilled
     EXPECT_EQ(f.level().moveID, 0);     // a boost is no move
+}
+
+TEST_F(BoostsTest, ATapBoostWhoseEffectHasNoAnimationStillActsAndFreesTheBoard) {
+    // A template slip must not leave the board blocked for the rest of the level.
+    f.engine().resources().Override("Prefabs/Effects/bomb", R"({ "name": "bomb", "sprite": { "picture": "boost_bomb" } })");
+    ASSERT_TRUE(f.Load(BoardFixture::LevelText(kOpen))) << f.why();
+    ASSERT_TRUE(LayOut(kNoLines));
+    Own(BoostType::Bomb, 1);
+    Press(BoostType::Bomb);
+    pw::Ref<Item> piece(f.Piece(2, 2));
+    Tap(2, 2);
+    ASSERT_TRUE(f.Settle());
+    EXPECT_FALSE(piece.get());
+    EXPECT_FALSE(f.level().DragBlocked());
+    EXPECT_EQ(Owned(BoostType::Bomb), 0);
 }
 
 struct RefusedTap {
@@ -209,8 +239,13 @@ TEST_F(BoostsTest, TheColourBoostRecoloursOnlyThePlainPiecesAroundTheTappedOneEv
     Press(BoostType::Random_color);
     Tap(2, 2);
     EXPECT_EQ(Owned(BoostType::Random_color), 0);
+    ASSERT_NE(f.world().FindPath("random_color_item"), nullptr) << "the boost's own effect plays";
     // The effect has gone off; the cascade it starts has not yet.
     f.Advance(0.45);
+    ASSERT_NE(f.world().FindPath("CircleExpl"), nullptr) << "with a ring";
+    ASSERT_NE(f.world().FindPath("Firework"), nullptr);
+    const pw::Color tint = f.world().FindPath("Firework")->GetComponent<pw::SpriteRenderer>()->color;
+    EXPECT_EQ(std::tie(tint.r, tint.g, tint.b), std::make_tuple(1.0f, 1.0f, 1.0f)) << "a white burst: the colours are about to change";
     int changed = 0;
     for (int row = 0; row < 5; ++row)
         for (int col = 0; col < 5; ++col) {
