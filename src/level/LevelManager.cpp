@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "board/Item.h"
+#include "board/Square.h"
 #include "core/SaveKeys.h"
 #include "core/TargetObject.h"
 #include "level/ProgressBarScript.h"
@@ -21,6 +22,7 @@ int LevelManager::Score = 0;
 int LevelManager::launchLevel = 0;
 bool LevelManager::launchDesignerLevel = false;
 GameEvent LevelManager::OnLoadFailed;
+GameEvent LevelManager::OnPlayerMove;
 GameEvent LevelManager::OnMapState, LevelManager::OnEnterGame, LevelManager::OnLevelLoaded, LevelManager::OnMenuPlay,
     LevelManager::OnMenuComplete, LevelManager::OnStartPlay, LevelManager::OnWin, LevelManager::OnLose;
 
@@ -30,6 +32,13 @@ double RoundHalfEven(double v) { return std::nearbyint(v); }
 
 void Show(const pw::ObjectRef& o, bool visible) {
     if (pw::GameObject* g = o.get()) g->SetActive(visible);
+}
+
+bool HoldsButton(const pw::GameObject& o) {
+    if (o.GetComponent<pw::Button>()) return true;
+    for (const auto& child : o.children())
+        if (child->activeSelf() && HoldsButton(*child)) return true;
+    return false;
 }
 }  // namespace
 
@@ -74,8 +83,17 @@ void LevelManager::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
 void LevelManager::Awake() {
     thisSlot.Claim(this);
     instanceSlot.Claim(this);
-    if (launchLevel > 0) gameLevle = launchLevel;
     designerLevel = launchLevel > 0 && launchDesignerLevel;
+    if (launchLevel > 0) {
+        gameLevle = launchLevel;
+        // Asked for once: a later "game" scene (played again, or after the menus chose the
+        // next level) starts on the stored level. A designer's file is never stored, so a
+        // scene played again plays it again.
+        if (!designerLevel) launchLevel = 0;
+    } else {
+        const int stored = world().engine().settings().GetInt(SaveKeys::OpenLevel, 0);
+        if (stored > 0 && world().engine().resources().Text("Levels/" + std::to_string(stored))) gameLevle = stored;
+    }
 }
 
 void LevelManager::Start() {
@@ -340,9 +358,25 @@ void LevelManager::Update() {
     if (input.pointerPressed && GameStatus == GameState::Playing) {
         OnStartPlay.Fire();
         // An armed tap boost takes the press before it can become a drag.
-        if (TapBoost(ItemAtPoint(world().engine().ScreenToWorld(input.pointer)))) return;
+        Item* pressed = ItemAtPoint(world().engine().ScreenToWorld(input.pointer));
+        Square* cell = pressed ? pressed->square : nullptr;
+        if (TapBoost(pressed)) {
+            PlayerMove tap;
+            tap.kind = PlayerMove::Kind::Tap;
+            tap.col = cell ? cell->col : 0;
+            tap.row = cell ? cell->row : 0;
+            PlayerMoved(tap);
+            return;
+        }
     }
     HandleBoardPointer();
+}
+
+void LevelManager::PlayerMoved(const PlayerMove& move) {
+    // A second board in the same world (a bot looking ahead) is nobody's play.
+    if (THIS != this) return;
+    lastPlayerMove = move;
+    OnPlayerMove.Fire();
 }
 
 void LevelManager::UpdateClock() {
@@ -358,12 +392,23 @@ void LevelManager::UpdateClock() {
     }
 }
 
+bool LevelManager::PopupShown() const {
+    const pw::GameObject* canvas = world().FindByName("CanvasGlobal");
+    if (!canvas) return false;
+    // A banner (the save warning) is not a pop-up: only what the player can press is.
+    for (const auto& child : canvas->children())
+        if (child->activeSelf() && HoldsButton(*child)) return true;
+    return false;
+}
+
 void LevelManager::HandleKeys() {
     pw::Engine& engine = world().engine();
     if (engine.input().KeyReleased(pw::Key::Back)) {
         // On the open pause menu the back key does nothing: its Play button is the way back.
         // There is no map screen to go back to yet: Back on the map, or on a level that could
         // not be loaded, ends the game.
+        // A pop-up over the map (the level's play menu) takes the key itself.
+        if (GameStatus == GameState::Map && PopupShown()) return;
         if (GameStatus == GameState::Map || (GameStatus == GameState::PrepareGame && !levelLoaded)) engine.Quit();
         else if (GameStatus == GameState::Playing) Show(pw::ObjectRef(world().FindPath("CanvasGlobal/MenuPause")), true);
     }

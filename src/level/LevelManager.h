@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "board/Board.h"
+#include "board/PlayerMove.h"
 #include "core/BoostType.h"
 #include "core/GameState.h"
 #include "core/LevelTextLoader.h"
@@ -40,6 +41,11 @@ public:
     // Not one of the design's events: how the launcher hears that the level it asked for
     // could not be loaded (lastLoad() says why), to tell whoever started the game.
     static GameEvent OnLoadFailed;
+    // Not one of the design's events either: a swap, a tap a tap boost took or a press of
+    // a boost button on the level in play (lastPlayerMove says which), for a recording.
+    static GameEvent OnPlayerMove;
+    PlayerMove lastPlayerMove;
+    void PlayerMoved(const PlayerMove& move) override;
 
     LevelManager();
     ~LevelManager() override;
@@ -157,12 +163,13 @@ public:
 
 private:
     void EnterState(GameState state);
+    // Whether a pop-up the player can press is open over the level's screens.
+    bool PopupShown() const;
     void ConfigureScoring(const nlohmann::json& fields, pw::LoadContext& ctx);
     void ShowScorePopup(int value, pw::Vec3 pos, int color);
     void ShowProduct();
     void UpdateClock();
     void HandleKeys();
-    pw::Task BoostEffectCor(BoostType boost, pw::Ref<Square> square);
     pw::Task PreBoostsCor();
 
     GameState GameStatus = GameState::Map;

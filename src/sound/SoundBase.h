@@ -27,6 +27,9 @@ public:
     const std::vector<std::string> destroy{"destroy1", "destroy2", "destroy3"};
     const std::vector<std::string> complete{"complete1", "complete2"};
     const std::vector<std::string> star{"star1", "star2", "star3"};
+    // The continue offer opening, then the game-over panel.
+    const std::vector<std::string> gameOver{"gameOver1", "gameOver2"};
+    const std::string cash = "cash";
     // The level clock's last half minute.
     const std::string timeOut = "timeOut";
     // One cheer for each praise word of the level screen, in the words' order.

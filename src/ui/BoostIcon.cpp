@@ -28,6 +28,12 @@ void BoostIcon::Start() {
     if (auto* button = gameObject()->GetComponent<pw::Button>()) button->onClick.push_back([this] { ActivateBoost(); });
 }
 
+void BoostIcon::OnEnable() {
+    // The play menu opens on the map with no selection of the last level showing.
+    if (LevelManager* lm = LevelManager::THIS; lm && lm->gameStatus() == GameState::Map)
+        SetShown(Child("Indicator/Image/Check"), false);
+}
+
 pw::GameObject* BoostIcon::Child(const char* path) const { return gameObject()->Find(path); }
 
 int BoostIcon::BoostCount() const {
@@ -35,6 +41,7 @@ int BoostIcon::BoostCount() const {
 }
 
 void BoostIcon::LateUpdate() {
+    lastFrameDone = world().engine().clock().frameCount;
     const int owned = BoostCount();
     if (owned != shownCount)
         if (pw::GameObject* o = Child("Indicator/Image/Count"))
@@ -46,6 +53,13 @@ void BoostIcon::LateUpdate() {
 void BoostIcon::ActivateBoost() {
     LevelManager* lm = LevelManager::THIS;
     if (!lm) return;
+    if (lm->gameStatus() == GameState::Playing) {
+        PlayerMove press;
+        press.kind = PlayerMove::Kind::Boost;
+        press.boost = type;
+        press.betweenFrames = lastFrameDone == world().engine().clock().frameCount;
+        lm->PlayerMoved(press);
+    }
     if (lm->ActivatedBoost == type && type != BoostType::None) {
         lm->DisarmBoost();
         return;

@@ -14,6 +14,7 @@ public:
 
     void Configure(const nlohmann::json& fields, pw::LoadContext& ctx) override;
     void Start() override;
+    void OnEnable() override;
     void LateUpdate() override;
 
     // The button's press.
@@ -31,4 +32,7 @@ public:
 private:
     pw::GameObject* Child(const char* path) const;
     int shownCount = -1;
+    // The last frame this button saw to its end: a click in a later frame came from the
+    // pointer during that frame, a click in this one from a script between frames.
+    uint64_t lastFrameDone = 0;
 };

@@ -5,22 +5,31 @@
 #include "ui/BoostIcon.h"
 #include "ui/BoostShop.h"
 #include "ui/GemsShop.h"
+#include "ui/GUIEvents.h"
 #include "ui/KeepUIInScreen.h"
 #include "ui/LevelHud.h"
 #include "ui/LifeShop.h"
+#include "ui/RestartLevel.h"
 #include "ui/SaveWarning.h"
+#include "ui/ScreenDecorations.h"
 #include "ui/TargetIcon.h"
 #include "ui/TargetsGroup.h"
+#include "ui/UserControl.h"
 
 void RegisterUIComponents() {
     pw::ComponentRegistry::Register<AnimationManager>("AnimationManager");
+    pw::ComponentRegistry::Register<Background>("Background");
     pw::ComponentRegistry::Register<BoostIcon>("BoostIcon");
     pw::ComponentRegistry::Register<BoostShop>("BoostShop");
     pw::ComponentRegistry::Register<GemsShop>("GemsShop");
+    pw::ComponentRegistry::Register<GUIEvents>("GUIEvents");
     pw::ComponentRegistry::Register<Counter_>("Counter_");
     pw::ComponentRegistry::Register<KeepUIInScreen>("KeepUIInScreen");
     pw::ComponentRegistry::Register<LifeShop>("LifeShop");
+    pw::ComponentRegistry::Register<MovesLabel>("MovesLabel");
+    pw::ComponentRegistry::Register<RestartLevel>("RestartLevel");
     pw::ComponentRegistry::Register<SaveWarning>("SaveWarning");
     pw::ComponentRegistry::Register<TargetIcon>("TargetIcon");
     pw::ComponentRegistry::Register<TargetsGroup>("TargetsGroup");
+    pw::ComponentRegistry::Register<UserControl>("UserControl");
 }

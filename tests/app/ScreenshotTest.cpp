@@ -4,10 +4,13 @@
 #include <filesystem>
 
 #include "app/GameApp.h"
+#include "board/BoardNotation.h"
+#include "board/Item.h"
 #include "board/PointerGestures.h"
 #include "board/Square.h"
 #include "core/GameState.h"
 #include "level/LevelManager.h"
+#include "platform/Widgets.h"
 
 namespace {
 
@@ -122,6 +125,71 @@ TEST_F(ScreenshotTest, AGoalFlightDrawsOnItsWayToTheGoalIcon) {
     ASSERT_NE(engine.world().FindByName("TargetFly"), nullptr);
     for (int i = 0; i < 20; ++i) engine.RunFrame(1.0 / 60.0);  // part of the way up
     Save(engine, "goalflight.png");
+}
+
+// Every special piece in every colour on level 1's board (striped both ways, packages, colour
+// bombs), then a colour-3 stripe's row and column clear in flight, for a person to check that
+// each kind reads at a glance; specials.png is also worth a look in grey.
+TEST_F(ScreenshotTest, SpecialPiecesAndALineClearDrawOnTheBoard) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    GameOptions options;
+    options.engine.headless = true;
+    options.engine.seed = 11;
+    GameApp app(options);
+    std::string why;
+    ASSERT_TRUE(app.OpenDevices(why)) << why;
+    pw::Engine& engine = app.engine();
+    app.StartLevel(1);
+    engine.AdvanceUntil([] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; }, 20);
+    ASSERT_EQ(LevelManager::THIS->gameStatus(), GameState::Playing);
+    LevelManager& level = *LevelManager::THIS;
+    engine.AdvanceUntil([&] { return BoardStill(level); }, 10);
+    ASSERT_EQ(level.maxCols, 9);
+    ASSERT_EQ(level.maxRows, 9);
+    const std::vector<std::string> rows = {
+        "0 1 2 3 0 1 2 3 0",
+        "0h 1h 2h 3h 1 0v 1v 2v 3v",
+        "2 3 0 1 2 3 0 1 2",
+        "0p 1p 2p 3p 3 b 0 b 1",
+        "1 2 3 0 1 2 3 0 1",
+        "3 0 1 2 3h 0 1 2 3",
+        "0 1 2 3 0 1 2 3 0",
+        "2 3 0 1 2 3 0 1 2",
+        "1 2 3 0 1 2 3 0 1",
+    };
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) engine.RunFrame(1.0 / 60.0);
+    };
+    level.DragBlocked(true);
+    level.stopTime = true;
+    // The first fill's solid box would take a piece's place; knocked out, it flies off first.
+    for (Square* s : level.squaresArray)
+        if (s && s->type == SquareTypes::SOLIDBLOCK) s->DestroyBlock();
+    frames(150);
+    ASSERT_TRUE(ApplyBoardNotation(level, rows, why)) << why;
+    frames(30);
+    Save(engine, "specials.png");
+
+    Square* cell = level.GetSquare(4, 5);
+    ASSERT_TRUE(cell && cell->item);
+    cell->item->DestroyItem(true, "", false);
+    frames(8);  // both beams on their way out
+    Save(engine, "lineclear.png");
+
+    // The bomb boost dropping onto a piece, about to go off. The cascade refills the cleared
+    // lines and frees the board first.
+    level.FindMatches();
+    engine.AdvanceUntil([&] { return BoardStill(level); }, 20);
+    engine.settings().SetInt("Bomb", 1);
+    for (const pw::ObjectRef& ref : level.InGameBoosts)
+        if (pw::GameObject* o = ref.get(); o && o->name == "Bomb") o->GetComponent<pw::Button>()->Click();
+    ASSERT_EQ(level.ActivatedBoost, BoostType::Bomb);
+    const pw::Vec2 at = engine.WorldToScreen(level.GetSquare(3, 4)->gameObject()->Position());
+    engine.input().Press(at);
+    engine.RunFrame(1.0 / 60.0);
+    engine.input().Release(at);
+    frames(18);
+    Save(engine, "bombboost.png");
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+#include "ui/GUIEvents.h"
+
+#include "level/LevelManager.h"
+#include "platform/Engine.h"
+#include "platform/Prefab.h"
+#include "platform/Widgets.h"
+#include "sound/SoundBase.h"
+
+namespace {
+void Click() {
+    if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(SoundBase::Instance->click);
+}
+}  // namespace
+
+void GUIEvents::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
+    const std::string name = pw::Fields::String(f, "action", "Pause");
+    if (name == "Settings") action = Action::Settings;
+    else if (name == "Play") action = Action::Play;
+    else if (name == "Pause") action = Action::Pause;
+    else ctx.Fail("GUIEvents: \"" + name + "\" is not Settings, Play or Pause");
+}
+
+void GUIEvents::Start() {
+    auto* button = gameObject()->GetComponent<pw::Button>();
+    if (!button) return;
+    button->onClick.push_back([this] {
+        switch (action) {
+            case Action::Settings: Settings(); break;
+            case Action::Play: Play(); break;
+            case Action::Pause: Pause(); break;
+        }
+    });
+}
+
+void GUIEvents::Settings() {
+    Click();
+    if (pw::GameObject* panel = world().FindPath("CanvasGlobal/Settings")) panel->SetActive(true);
+}
+
+void GUIEvents::Play() {
+    Click();
+    if (pw::GameObject* loading = gameObject()->Find("Loading")) loading->SetActive(true);
+    world().engine().LoadScene("game");
+}
+
+void GUIEvents::Pause() {
+    Click();
+    LevelManager* level = LevelManager::THIS;
+    if (level && level->gameStatus() == GameState::Playing)
+        if (pw::GameObject* menu = world().FindPath("CanvasGlobal/MenuPause")) menu->SetActive(true);
+}

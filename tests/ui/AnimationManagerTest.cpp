@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include "GameScene.h"
+#include "core/SaveKeys.h"
+#include "level/LevelManager.h"
+#include "platform/StoredSettings.h"
+#include "platform/Widgets.h"
+#include "progress/InitScript.h"
+#include "ui/AnimationManager.h"
+
+namespace {
+
+// A board big enough to always offer a move, so play never turns into a reshuffle under
+// the menus.
+std::string Level(const char* limit) {
+    std::string text = std::string("MODE 0\nSIZE 7/7\nLIMIT ") + limit +
+                       "\nCOLOR LIMIT 4\nSTARS 100/200/300\nCOLLECT COUNT 0/0\nCOLLECT ITEMS 0/0\n";
+    for (int r = 0; r < 7; ++r) text += "11 11 11 11 11 11 11\n";
+    return text;
+}
+const char* kGoals = R"({ "targets": [ { "type": 0, "icon": "score", "color": 0, "targetCount": 100 } ] })";
+
+struct AnimationManagerTest : ::testing::Test {
+    std::unique_ptr<GameScene> app;
+
+    pw::Engine& engine() { return app->engine(); }
+    LevelManager& level() { return *LevelManager::THIS; }
+    pw::NullAudioDevice& speaker() { return static_cast<pw::NullAudioDevice&>(engine().audio()); }
+
+    // Levels 997 and 998 follow each other, so a win on 997 has a next level.
+    void Start(int number = 997) {
+        app = std::make_unique<GameScene>();
+        engine().SetDevices(std::make_unique<pw::NullRenderDevice>(), std::make_unique<pw::NullAudioDevice>());
+        for (const char* n : {"997", "998"}) {
+            engine().resources().Override(std::string("Levels/") + n, Level("0/20"));
+            engine().resources().Override(std::string("Targets/Level") + n, kGoals);
+        }
+        app->StartLevel(number);
+        ASSERT_TRUE(WaitFor(GameState::Playing));
+    }
+    bool WaitFor(GameState state, double seconds = 10) {
+        return engine().AdvanceUntil([state] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == state; },
+                                     seconds);
+    }
+    pw::GameObject* Panel(const std::string& name) { return engine().world().FindPath("CanvasGlobal/" + name); }
+    bool Shown(const std::string& path) {
+        pw::GameObject* o = engine().world().FindPath(path);
+        return o && o->activeInHierarchy();
+    }
+    void Press(const std::string& path) {
+        pw::GameObject* o = engine().world().FindPath(path);
+        ASSERT_NE(o, nullptr) << path;
+        ASSERT_TRUE(o->activeInHierarchy()) << path;
+        o->GetComponent<pw::Button>()->Click();
+        engine().RunFrame();
+    }
+    void Back() {
+        engine().input().ReleaseKey(pw::Key::Back);
+        engine().RunFrame();
+    }
+    // Wins the level on the spot with `score` points and lets the menu finish opening.
+    void Win(int score) {
+        LevelManager::Score = score;
+        level().gameStatus(GameState::Win);
+        engine().Advance(0.45);
+    }
+    std::string Text(const std::string& path) {
+        return engine().world().FindPath(path)->GetComponent<pw::Text>()->text;
+    }
+};
+
+TEST_F(AnimationManagerTest, ThePauseMenuPausesOnceOpenAndItsButtonsMoveTheLevelOn) {
+    Start();
+    Press("Canvas/Panel/Pause");
+    EXPECT_EQ(level().gameStatus(), GameState::Playing) << "pauses only when the menu has finished opening";
+    engine().Advance(0.4);
+    EXPECT_EQ(level().gameStatus(), GameState::Pause);
+    EXPECT_EQ(engine().clock().timeScale, 0);
+
+    // Resume: closing moves a paused level to WaitAfterClose, then Play makes it Playing.
+    level().gameStatus(GameState::Pause);
+    Press("CanvasGlobal/MenuPause/Image/Play");
+    EXPECT_EQ(level().gameStatus(), GameState::Playing);
+    EXPECT_EQ(engine().clock().timeScale, 1);
+    EXPECT_FALSE(Shown("CanvasGlobal/MenuPause"));
+
+    // The back key on the pause menu does nothing; closing it any other way leaves WaitAfterClose.
+    Press("Canvas/Panel/Pause");
+    engine().Advance(0.4);
+    Back();
+    EXPECT_TRUE(Shown("CanvasGlobal/MenuPause"));
+    EXPECT_EQ(level().gameStatus(), GameState::Pause);
+    Panel("MenuPause")->GetComponent<AnimationManager>()->CloseMenu();
+    EXPECT_EQ(level().gameStatus(), GameState::WaitAfterClose);
+}
+
+TEST_F(AnimationManagerTest, GivingUpFromThePauseMenuFailsTheLevelAndItsPlayButtonOffersTheLevelAgain) {
+    Start();
+    Press("Canvas/Panel/Pause");
+    engine().Advance(0.4);
+    Press("CanvasGlobal/MenuPause/Image/Quit");
+    EXPECT_EQ(level().gameStatus(), GameState::GameOver);
+    EXPECT_EQ(engine().clock().timeScale, 1);
+    EXPECT_TRUE(Shown("CanvasGlobal/MenuFailed"));
+    EXPECT_FALSE(Shown("CanvasGlobal/MenuPause"));
+
+    engine().Advance(0.5);
+    Press("CanvasGlobal/MenuFailed/Image/Play");
+    EXPECT_EQ(level().gameStatus(), GameState::Map);
+    EXPECT_FALSE(Shown("CanvasGlobal/MenuFailed"));
+    EXPECT_TRUE(Shown("CanvasGlobal/MenuPlay"));
+    EXPECT_EQ(Text("CanvasGlobal/MenuPlay/Image/Title"), "Level 997");
+}
+
+TEST_F(AnimationManagerTest, AfterAWinThePlayMenuOffersTheNextLevelAndItsPlayButtonStartsIt) {
+    Start(997);
+    Win(150);
+    Press("CanvasGlobal/MenuComplete/Image/Next");
+    EXPECT_EQ(level().gameStatus(), GameState::Map);
+    EXPECT_EQ(level().gameLevle, 998);
+    EXPECT_EQ(engine().settings().GetInt(SaveKeys::OpenLevel, 0), 998);
+    EXPECT_FALSE(Shown("CanvasGlobal/MenuComplete"));
+    ASSERT_TRUE(Shown("CanvasGlobal/MenuPlay"));
+    EXPECT_EQ(Text("CanvasGlobal/MenuPlay/Image/Title"), "Level 998");
+
+    // The back key closes the play menu and leaves the game running.
+    Back();
+    EXPECT_FALSE(Shown("CanvasGlobal/MenuPlay"));
+    EXPECT_FALSE(engine().quitting());
+
+    Panel("MenuPlay")->SetActive(true);
+    engine().Advance(0.5);
+    const int lives = InitScript::Lifes;
+    Press("CanvasGlobal/MenuPlay/Image/Play");
+    EXPECT_EQ(InitScript::Lifes, lives - 1) << "a level costs a life to start";
+    EXPECT_EQ(engine().settings().GetInt(SaveKeys::Lifes, -1), lives - 1);
+    EXPECT_FALSE(Shown("CanvasGlobal/MenuPlay"));
+    ASSERT_TRUE(WaitFor(GameState::Playing));
+    EXPECT_EQ(level().currentLevel, 998);
+}
+
+TEST_F(AnimationManagerTest, WithNoLivesLeftThePlayMenuStartsNothing) {
+    Start();
+    Win(150);
+    Press("CanvasGlobal/MenuComplete/Image/Next");
+    engine().Advance(0.5);
+    InitScript::Instance->SpendLife(InitScript::Lifes);
+    ASSERT_EQ(InitScript::Lifes, 0);
+    Press("CanvasGlobal/MenuPlay/Image/Play");
+    EXPECT_EQ(level().gameStatus(), GameState::Map);
+    EXPECT_TRUE(Shown("CanvasGlobal/MenuPlay"));
+    EXPECT_FALSE(Shown("CanvasGlobal/LiveShop")) << "no shop is opened for it";
+    EXPECT_EQ(InitScript::Lifes, 0);
+}
+
+TEST_F(AnimationManagerTest, TheLastLevelWonOffersItselfAgain) {
+    Start(998);
+    Win(150);
+    Press("CanvasGlobal/MenuComplete/Image/Next");
+    EXPECT_EQ(level().gameLevle, 998);
+    EXPECT_EQ(Text("CanvasGlobal/MenuPlay/Image/Title"), "Level 998");
+}
+
+TEST_F(AnimationManagerTest, TheBackKeyLeavesTheCompletionMenuOpen) {
+    Start();
+    Win(150);
+    Back();
+    EXPECT_TRUE(Shown("CanvasGlobal/MenuComplete"));
+    EXPECT_EQ(level().gameStatus(), GameState::Win);
+}
+
+TEST_F(AnimationManagerTest, TheCompletionMenusStarsAppearHalfASecondApartEachWithItsSound) {
+    Start();
+    speaker().ClearHistory();
+    LevelManager::Score = 400;  // all three stars
+    level().gameStatus(GameState::Win);
+    const double opened = engine().clock().time;
+    double shownAt[3] = {-1, -1, -1};
+    std::vector<std::string> starSounds;
+    size_t heard = 0;
+    while (engine().clock().time < opened + 2.5) {
+        engine().RunFrame();
+        for (int i = 0; i < 3; ++i)
+            if (shownAt[i] < 0 && Shown("CanvasGlobal/MenuComplete/Image/Star" + std::to_string(i + 1)))
+                shownAt[i] = engine().clock().time;
+        for (; heard < speaker().History().size(); ++heard)
+            if (speaker().History()[heard].rfind("sound:star", 0) == 0) starSounds.push_back(speaker().History()[heard]);
+    }
+    ASSERT_GT(shownAt[0], opened);
+    EXPECT_NEAR(shownAt[1] - shownAt[0], 0.5, 1.0 / 60 + 1e-6);
+    EXPECT_NEAR(shownAt[2] - shownAt[1], 0.5, 1.0 / 60 + 1e-6);
+    EXPECT_EQ(starSounds, (std::vector<std::string>{"sound:star1", "sound:star2", "sound:star3"}));
+}
+
+TEST_F(AnimationManagerTest, OnlyTheStarsEarnedAppear) {
+    Start();
+    LevelManager::Score = 150;  // one star
+    level().gameStatus(GameState::Win);
+    engine().Advance(2);
+    EXPECT_TRUE(Shown("CanvasGlobal/MenuComplete/Image/Star1"));
+    EXPECT_FALSE(Shown("CanvasGlobal/MenuComplete/Image/Star2"));
+    EXPECT_FALSE(Shown("CanvasGlobal/MenuComplete/Image/Star3"));
+}
+
+TEST_F(AnimationManagerTest, TheScoreCountsUpInFiveHundredsAFrameAndLandsOnTheScore) {
+    struct Case {
+        int score;
+        std::vector<std::string> shown;
+    } cases[] = {{1200, {"0", "500", "1000", "1200"}}, {1000, {"0", "500", "1000"}}, {0, {"0"}}};
+    for (const Case& c : cases) {
+        Start();
+        pw::Text* label = engine().world().FindPath("CanvasGlobal/MenuComplete/Image/Score")->GetComponent<pw::Text>();
+        LevelManager::Score = c.score;
+        level().gameStatus(GameState::Win);
+        label->text = "";
+        std::vector<std::string> seen;
+        for (int frame = 0; frame < 120; ++frame) {
+            engine().RunFrame();
+            if (!label->text.empty() && (seen.empty() || seen.back() != label->text)) seen.push_back(label->text);
+        }
+        EXPECT_EQ(seen, c.shown) << c.score;
+    }
+}
+
+TEST_F(AnimationManagerTest, ThePlayMenuShowsTheStoredStarsOfItsLevel) {
+    struct Case {
+        int stored;
+        int shown;
+    } cases[] = {{2, 2}, {0, 0}, {7, 0}, {3, 3}};
+    Start();
+    for (const Case& c : cases) {
+        engine().settings().SetInt(SaveKeys::StarsCount(997), c.stored);
+        Panel("MenuPlay")->SetActive(false);
+        Panel("MenuPlay")->SetActive(true);
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(Shown("CanvasGlobal/MenuPlay/Image/Star" + std::to_string(i)), i <= c.shown)
+                << "stored " << c.stored << ", star " << i;
+    }
+}
+
+TEST_F(AnimationManagerTest, TheSwitchesTurnTheirChannelAndTheirMarkAndAreStored) {
+    Start();
+    Panel("Settings")->SetActive(true);
+    engine().RunFrame();
+    const std::string sound = "CanvasGlobal/Settings/Image/Sound", music = "CanvasGlobal/Settings/Image/Music";
+    EXPECT_FALSE(Shown(sound + "/SoundOff")) << "a switch never stored is on";
+    Press(sound);
+    EXPECT_TRUE(Shown(sound + "/SoundOff"));
+    EXPECT_EQ(engine().settings().GetInt(SaveKeys::Sound, -1), 0);
+    Press(sound);
+    EXPECT_FALSE(Shown(sound + "/SoundOff"));
+    EXPECT_EQ(engine().settings().GetInt(SaveKeys::Sound, -1), 1);
+    Press(music);
+    EXPECT_EQ(engine().settings().GetInt(SaveKeys::Music, -1), 0);
+    EXPECT_EQ(engine().settings().GetInt(SaveKeys::Sound, -1), 1);
+
+    // Opened again, the pause menu's marks follow what is stored.
+    engine().settings().SetInt(SaveKeys::Sound, 0);
+    Press("Canvas/Panel/Pause");
+    EXPECT_TRUE(Shown("CanvasGlobal/MenuPause/Image/Sound/SoundOff"));
+    EXPECT_TRUE(Shown("CanvasGlobal/MenuPause/Image/Music/MusicOff"));
+
+    // The back key closes the settings.
+    Back();
+    EXPECT_FALSE(Shown("CanvasGlobal/Settings"));
+}
+
+TEST_F(AnimationManagerTest, TheGameSceneStartsOnTheStoredLevel) {
+    Start(997);
+    engine().settings().SetInt(SaveKeys::OpenLevel, 998);
+    engine().LoadScene("game");
+    ASSERT_TRUE(WaitFor(GameState::Playing));
+    EXPECT_EQ(level().currentLevel, 998);
+    // A stored level that does not exist leaves the scene's own level.
+    engine().settings().SetInt(SaveKeys::OpenLevel, 4321);
+    engine().LoadScene("game");
+    engine().RunFrame();
+    EXPECT_EQ(level().gameLevle, 1);
+}
+
+}  // namespace

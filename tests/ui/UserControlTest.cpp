@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "GameScene.h"
+#include "core/SaveKeys.h"
+#include "level/LevelManager.h"
+#include "platform/StoredSettings.h"
+#include "platform/Widgets.h"
+
+namespace {
+
+struct UserControlTest : ::testing::Test {
+    GameScene app;
+    pw::Engine& engine() { return app.engine(); }
+    void Press(const std::string& path) {
+        pw::GameObject* o = engine().world().FindPath(path);
+        ASSERT_NE(o, nullptr) << path;
+        ASSERT_TRUE(o->activeInHierarchy()) << path;
+        o->GetComponent<pw::Button>()->Click();
+        engine().RunFrame();
+    }
+};
+
+TEST_F(UserControlTest, TrialPlayStartsTheStoredLevelAsAGuest) {
+    engine().settings().SetString("trial", "trial");  // left over from the last guest
+    engine().settings().SetInt(SaveKeys::OpenLevel, 2);
+    engine().LoadScene("main");
+    engine().RunFrame();
+    EXPECT_FALSE(engine().settings().HasKey("trial")) << "the start screen ends guest play";
+    EXPECT_EQ(LevelManager::THIS, nullptr);
+
+    Press("Canvas/Trial");
+    EXPECT_EQ(engine().settings().GetString("trial"), "trial");
+    ASSERT_TRUE(engine().AdvanceUntil(
+        [] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; }, 10));
+    EXPECT_EQ(engine().sceneName(), "game");
+    EXPECT_EQ(LevelManager::THIS->currentLevel, 2);
+    // A guest has no server hearts to show.
+    EXPECT_FALSE(engine().world().FindPath("Canvas/Panel/HudBar/Hearts")->activeSelf());
+}
+
+TEST_F(UserControlTest, TheBackKeyLeavesTheGameFromTheStartScreenUnlessAPopupIsOpen) {
+    engine().LoadScene("main");
+    engine().RunFrame();
+    Press("Canvas/Settings");
+    engine().input().ReleaseKey(pw::Key::Back);
+    engine().RunFrame();
+    EXPECT_FALSE(engine().quitting());
+    EXPECT_FALSE(engine().world().FindPath("CanvasGlobal/Settings")->activeSelf());
+    engine().input().ReleaseKey(pw::Key::Back);
+    engine().RunFrame();
+    EXPECT_TRUE(engine().quitting());
+}
+
+}  // namespace
