@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/GameRecorder.h"
 #include "board/BoardComponents.h"
 #include "core/SaveKeys.h"
 #include "level/LevelComponents.h"
@@ -30,6 +31,17 @@ GameApp::GameApp(GameOptions options) : opts(std::move(options)) {
     sounds = std::make_unique<SoundBase>(*eng);
     music = std::make_unique<MusicBase>(*eng);
     loadFailedListener = LevelManager::OnLoadFailed.Add([this] { ReportLoadFailure(); });
+    if (!opts.recordFile.empty()) recorder = std::make_unique<GameRecorder>(*eng, opts.recordFile, opts.engine.seed);
+}
+
+bool GameApp::RecordingOk(std::string& why) const { return !recorder || recorder->ok(why); }
+
+double GameApp::LevelTime() const { return eng->clock().time - levelStartTime; }
+
+void GameApp::Reseed(uint64_t seed) {
+    eng->random().Seed(seed);
+    opts.engine.seed = seed;
+    if (recorder) recorder->Reseed(seed);
 }
 
 // The players go first; components that outlive them check SoundBase::Instance.
@@ -46,11 +58,11 @@ void GameApp::ReportLoadFailure() const {
 }
 
 bool GameApp::OpenDevices(std::string& why) {
-    auto screen = pw::OpenWindow("Puzzlewick", why);
+    auto screen = pw::OpenWindow("Puzzlewick", why, opts.renderer);
     if (!screen) return false;
+    // The speaker opens on a thread of its own and logs its own failure.
     std::string audioWhy;
     auto speaker = pw::OpenSpeaker(audioWhy);
-    if (!speaker) pw::Log::Warning("no sound: " + audioWhy);
     eng->SetDevices(std::move(screen), std::move(speaker));
     sounds->ApplySwitch();
     music->ApplySwitch();
@@ -73,6 +85,10 @@ int GameApp::ChosenLevel() {
 void GameApp::StartLevel(int level) {
     LevelManager::launchLevel = level;
     LevelManager::launchDesignerLevel = designerNumber != 0 && level == designerNumber;
+    if (recorder)
+        recorder->LevelStarting(LevelManager::launchDesignerLevel ? std::filesystem::absolute(designerFile).string()
+                                                                  : std::to_string(level));
+    levelStartTime = eng->clock().time;
     eng->LoadScene("game");
 }
 

@@ -11,11 +11,14 @@
 
 class SoundBase;
 class MusicBase;
+class GameRecorder;
 
 struct GameOptions {
     pw::EngineOptions engine;
     std::optional<int> level;  // --level N
     std::string levelFile;     // a designer's level text, stands in for its level number
+    std::string recordFile;    // --record FILE: write the game played as a script
+    std::string renderer = "auto";  // --renderer NAME, else PUZZLEWICK_RENDERER
 };
 
 class GameApp {
@@ -32,6 +35,13 @@ public:
     bool UseLevelFile(const std::string& path, int& levelNumber, std::string& why);
     // The option, else the stored "OpenLevel" when that level exists, else 1.
     int ChosenLevel();
+    // Game seconds since StartLevel last started a level (what a script's `at` counts).
+    double LevelTime() const;
+    // Seeds the random generator now; a recording's next level starts from this seed.
+    void Reseed(uint64_t seed);
+    bool recording() const { return recorder != nullptr; }
+    // False, with the reason, when --record names a file that cannot be written.
+    bool RecordingOk(std::string& why) const;
 
 private:
     void ReportLoadFailure() const;
@@ -43,4 +53,7 @@ private:
     std::unique_ptr<pw::Engine> eng;
     std::unique_ptr<SoundBase> sounds;
     std::unique_ptr<MusicBase> music;
+    double levelStartTime = 0;
+    // Last, so it goes first and can still write what the level came to.
+    std::unique_ptr<GameRecorder> recorder;
 };

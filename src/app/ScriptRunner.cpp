@@ -94,7 +94,7 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int n) {
         if (!ParseNumber(w[1], seed))
             return Fail(n, "seed takes " + RangeText<uint64_t>(0, std::numeric_limits<uint64_t>::max()));
         options.engine.seed = seed;
-        if (game) game->engine().random().Seed(seed);
+        if (game) game->Reseed(seed);
         return true;
     }
     if (cmd == "data-dir") {
@@ -151,6 +151,28 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int n) {
         if (w[1] != "back") return Fail(n, "key takes: back");
         Game().engine().input().ReleaseKey(pw::Key::Back);
         Game().engine().RunFrame();
+        return true;
+    }
+    if (cmd == "at") {
+        double seconds = 0;
+        if (!need(1)) return false;
+        if (!ParseNumberIn(w[1], 0.0, kMaxWaitSeconds, seconds))
+            return Fail(n, "at takes the game seconds since the level started, " + RangeText(0.0, kMaxWaitSeconds));
+        if (!game || !LevelManager::THIS) return Fail(n, "at needs a level (start one with 'level N')");
+        // A quarter frame either way: recorded times are frame times written with rounding.
+        constexpr double kFrameSlack = 0.25 / 60;
+        const double now = game->LevelTime();
+        if (now > seconds + kFrameSlack) {
+            char shown[32];
+            std::snprintf(shown, sizeof shown, "%.3f", now);
+            return Fail(n, "at " + w[1] + ": the level is already " + shown +
+                               " s in; 'at' only waits forward (the commands before it took longer than that)");
+        }
+        pw::Engine& e = game->engine();
+        // Game time stands still while the game is paused; an hour of frames is enough to say so.
+        if (!e.AdvanceUntil([&] { return game->LevelTime() >= seconds - kFrameSlack; }, kMaxWaitSeconds))
+            return Fail(n, "at " + w[1] + ": game time stopped before it got there (state " +
+                               (LevelManager::THIS ? ToString(LevelManager::THIS->gameStatus()) : "none") + ")");
         return true;
     }
     if (cmd == "wait") {
@@ -270,6 +292,7 @@ bool ScriptRunner::Expect(const std::vector<std::string>& w, const std::string& 
 nlohmann::json ScriptRunner::Dump() {
     nlohmann::json d = nlohmann::json::object();
     LevelManager* lm = LevelManager::THIS;
+    d["scene"] = game ? game->engine().sceneName() : "";
     if (!lm) {
         d["state"] = "none";
         return d;

@@ -1,13 +1,18 @@
-// puzzlewick: the game in a window, a headless run, the script runner and the benchmark.
+// puzzlewick: the game in a window, a headless run, the script runner, the benchmark and the
+// difficulty report.
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "app/LevelCheck.h"
 #include "app/ScriptRunner.h"
 #include "app/TextParsing.h"
 #include "core/GameState.h"
@@ -18,6 +23,10 @@
 namespace {
 
 int RunScript(const CommandLine& cl) {
+    if (!cl.game.recordFile.empty() && !std::ofstream(cl.game.recordFile)) {
+        std::cerr << "puzzlewick: cannot write the recording " << EscapeForTerminal(cl.game.recordFile) << "\n";
+        return 2;
+    }
     ScriptRunner runner(std::cout, std::cerr, cl.game);
     if (cl.scriptFile == "-") return runner.Run(std::cin, "stdin");
     // A folder opens like a file here and reads as empty, which would pass as a script
@@ -38,6 +47,11 @@ int RunScript(const CommandLine& cl) {
 int RunGame(const CommandLine& cl) {
     GameOptions options = cl.game;
     GameApp app(options);
+    std::string recordWhy;
+    if (!app.RecordingOk(recordWhy)) {
+        std::cerr << "puzzlewick: " << EscapeForTerminal(recordWhy) << "\n";
+        return 2;
+    }
     int level = app.ChosenLevel();
     if (!cl.game.levelFile.empty()) {
         std::string why;
@@ -58,10 +72,22 @@ int RunGame(const CommandLine& cl) {
     }
     if (demo) return RunDemo(app, level);
 
-    app.StartLevel(level);
+    // A player opening the game meets the start screen; a level asked for by number or
+    // file, and every headless run, goes straight to the level.
+    if (!cl.game.engine.headless && !cl.game.level && cl.game.levelFile.empty()) engine.LoadScene("main");
+    else app.StartLevel(level);
     uint64_t frames = 0;
+    // A recording plays back in the script runner's frames of 1/60 s, so a recorded window
+    // takes those same steps, held to the wall clock, instead of measuring its frames.
+    constexpr double kRecordedFrame = 1.0 / 60.0;
+    const bool fixedSteps = app.recording();
+    auto nextFrame = std::chrono::steady_clock::now();
     while (!engine.quitting()) {
-        engine.RunFrame();
+        engine.RunFrame(fixedSteps ? kRecordedFrame : -1);
+        if (fixedSteps && !engine.headless()) {
+            nextFrame += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(nextFrame);
+        }
         ++frames;
         if (cl.frames > 0 && frames >= cl.frames) break;
     }
@@ -84,9 +110,28 @@ int RunGame(const CommandLine& cl) {
     return 0;
 }
 
+// puzzlewick check PATH...: the paths are all it takes.
+int RunCheckCommand(int argc, char** argv) {
+    std::vector<std::string> paths;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--", 0) == 0) {
+            std::cerr << "puzzlewick: check takes only level texts and folders, not " << EscapeForTerminal(a) << "\n" << Usage();
+            return 2;
+        }
+        paths.push_back(a);
+    }
+    if (paths.empty()) {
+        std::cerr << "puzzlewick: check needs a level text PATH.txt or a folder of them\n" << Usage();
+        return 2;
+    }
+    return RunCheck(paths, std::cout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "check") return RunCheckCommand(argc, argv);
     CommandLine cl;
     std::string error;
     if (!ParseCommandLine(argc, argv, cl, error)) {
@@ -98,6 +143,7 @@ int main(int argc, char** argv) {
         case CommandLine::Mode::Version: std::cout << "puzzlewick " << pw::SystemServices::Version() << "\n"; return 0;
         case CommandLine::Mode::Script: return RunScript(cl);
         case CommandLine::Mode::Bench: return RunBench(cl);
+        case CommandLine::Mode::Report: return RunReport(cl);
         case CommandLine::Mode::Game: return RunGame(cl);
     }
     return 0;

@@ -22,6 +22,7 @@
 #include "platform/Math.h"
 
 class Square;
+struct PlayerMove;
 class Item;
 class CombineManager;
 class AI;
@@ -48,6 +49,8 @@ public:
     virtual void AddTimeBonus(int seconds) = 0;
     // The board has been (re)filled; the level announces it.
     virtual void BoardFilled() = 0;
+    // The player started a swap here; the level passes it on to whoever records play.
+    virtual void PlayerMoved(const PlayerMove& move) { (void)move; }
     // The board is still again after a move; `matchedSteps` of the cascade's steps found lines.
     virtual void CascadeEnded(int matchedSteps) = 0;
 

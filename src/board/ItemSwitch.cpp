@@ -6,6 +6,7 @@
 
 #include "board/Board.h"
 #include "board/Item.h"
+#include "board/PlayerMove.h"
 #include "board/Square.h"
 #include "platform/Engine.h"
 #include "sound/SoundBase.h"
@@ -52,6 +53,13 @@ void Item::SwitchDirection(pw::Vec3 delta) {
     if (!switchItem || neighborSquare->type == SquareTypes::WIREBLOCK) {
         ResetDrag();
         return;
+    }
+    if (board && square) {
+        PlayerMove move;
+        move.col = square->col;
+        move.row = square->row;
+        move.direction = switchDirection.x > 0 ? "left" : switchDirection.x < 0 ? "right" : switchDirection.y > 0 ? "down" : "up";
+        board->PlayerMoved(move);
     }
     StartCoroutine(Switching());
 }

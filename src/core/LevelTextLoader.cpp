@@ -328,6 +328,14 @@ LevelLoadResult ProcessGameDataFromString(std::string_view mapText, LevelFields&
     return {true, 0, {}};
 }
 
+bool IsGridLine(std::string_view line)
+{
+    for (const Keyword& keyword : kKeywords)
+        if (line.starts_with(keyword.prefix))
+            return false;
+    return true;
+}
+
 std::string DescribeFailure(const LevelLoadResult& result, std::string_view sourceName)
 {
     std::string text(sourceName);

@@ -28,6 +28,10 @@ struct LevelLoadResult {
 LevelLoadResult ProcessGameDataFromString(std::string_view mapText, LevelFields& level, const TargetLevel* goals,
                                           const std::function<void()>& onStars = {});
 
+// Whether the loader reads `line` (one line of a level text, without its line end) as a grid
+// line rather than a keyword line; tools that point at cells use it to number the rows.
+bool IsGridLine(std::string_view line);
+
 // "Levels/3 line 4: <reason>", "Levels/3 line 4, column 7: <reason>", or "Levels/3: <reason>"
 // when no line is to blame; "Levels/3: loaded" for a successful load.
 std::string DescribeFailure(const LevelLoadResult& result, std::string_view sourceName);

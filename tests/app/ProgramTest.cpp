@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -161,12 +163,46 @@ TEST_F(ProgramTest, TheCommandLineRefusesWhatItWouldIgnoreOrCouldNotMean) {
         {"--headless --seed 0x10", "--seed takes a whole number"},
         {"--headless --level 0", "--level takes a level number, a whole number from 1 to 9999, or a level text PATH.txt, not 0"},
         {"bench --runs 0", "--runs takes a whole number from 1 to 100000"},
+        {"--headless --renderer fancy", "--renderer: unknown renderer \"fancy\" (choose auto, software"},
+        {"script - --renderer software", "--renderer does not apply to script"},
     };
     for (const Case& c : cases) {
         Result r = RunProgram(c.args);
         EXPECT_EQ(r.status, 2) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
     }
+}
+
+// PUZZLEWICK_RENDERER is the player's standing choice; a bad one is refused like a bad
+// option, and --renderer wins over a good one. The log names what the window draws with.
+TEST_F(ProgramTest, TheRendererComesFromTheOptionElseTheEnvironment) {
+    setenv("PUZZLEWICK_RENDERER", "fancy", 1);
+    Result bad = RunProgram("--headless --frames 1");
+    EXPECT_EQ(bad.status, 2) << bad.output;
+    EXPECT_NE(bad.output.find("PUZZLEWICK_RENDERER: unknown renderer \"fancy\""), std::string::npos) << bad.output;
+    if (!std::getenv("DISPLAY")) {
+        unsetenv("PUZZLEWICK_RENDERER");
+        GTEST_SKIP() << "no X display";
+    }
+    struct Case {
+        const char* env;
+        const char* args;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"software", "", "drawing with the software renderer (as asked)"},
+        {"opengl", "--renderer software", "drawing with the software renderer (as asked)"},
+    };
+    for (const Case& c : cases) {
+        setenv("PUZZLEWICK_RENDERER", c.env, 1);
+        std::filesystem::remove_all(data);
+        Result r = RunProgram(std::string("--level 1 --frames 2 --data-dir ") + data.string() + " " + c.args);
+        EXPECT_EQ(r.status, 0) << c.env << " " << c.args << "\n" << r.output;
+        std::ifstream log(data / "puzzlewick.log");
+        const std::string text{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+        EXPECT_NE(text.find(c.logged), std::string::npos) << c.env << " " << c.args << "\n" << text;
+    }
+    unsetenv("PUZZLEWICK_RENDERER");
 }
 
 }  // namespace

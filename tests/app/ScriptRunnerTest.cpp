@@ -129,7 +129,7 @@ TEST(ScriptRunnerTest, ErrorsSayWhatIsMissingAndShowNoRawControlBytes) {
     RunCases({
         {"a swap before any level", "swap 0 0 left\n", 2, "test:1: swap: no level is being played"},
         {"a swap before the board is built", "scene game\nswap 0 0 left\n", 2, "test:2: swap: the board is not built yet"},
-        {"a scene that does not exist", "scene main\n", 2, "test:1: there is no scene \"main\""},
+        {"a scene that does not exist", "scene credits\n", 2, "test:1: there is no scene \"credits\""},
         {"a scene named by a path", "scene ../Prefabs/Item\n", 2, "test:1: scene takes a scene name"},
         {"an escape sequence", "fly\x1b[2J\n", 2, "test:1: unknown command 'fly\\x1B[2J'"},
         {"a bell and a backslash", "level 1\nexpect state \\\a\n", 1, "test:2: expected state to be \\\\\\x07, it is Playing"},

@@ -1,0 +1,77 @@
+#include "app/GameRecorder.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/ScriptBoard.h"
+#include "board/PlayerMove.h"
+#include "level/LevelManager.h"
+#include "platform/Engine.h"
+
+namespace {
+
+// Six decimals: a frame is 1/60 s, so the replay's `at` finds the very frame.
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", std::max(0.0, seconds));
+    return text;
+}
+
+}  // namespace
+
+GameRecorder::GameRecorder(pw::Engine& e, const std::string& p, uint64_t s)
+    : engine(e), path(p), file(p, std::ios::trunc), nextSeed(s) {
+    file << "# A game recorded by puzzlewick --record; play it back with: puzzlewick script " << path << "\n";
+    file.flush();
+    moves = LevelManager::OnPlayerMove.Add([this] { MoveMade(); });
+}
+
+GameRecorder::~GameRecorder() { WriteEnd(); }
+
+bool GameRecorder::ok(std::string& why) const {
+    if (file.good()) return true;
+    why = "cannot write the recording " + path;
+    return false;
+}
+
+double GameRecorder::LevelTime() const { return engine.clock().time - levelStart; }
+
+void GameRecorder::LevelStarting(const std::string& level) {
+    // What ran before the level (menus, another level) has drawn from the generator; a seed
+    // of our own makes the level start from a state the replay can make too. The first
+    // level's is the run's own seed, which a fresh game starts from anyway.
+    const uint64_t levelSeed = nextSeed++;
+    ++levelsStarted;
+    engine.random().Seed(levelSeed);
+    levelStart = engine.clock().time;
+    file << "seed " << levelSeed << "\nlevel " << level << "\n";
+    file.flush();
+}
+
+void GameRecorder::MoveMade() {
+    const LevelManager* lm = LevelManager::THIS;
+    if (!lm || levelsStarted == 0) return;
+    const PlayerMove& move = lm->lastPlayerMove;
+    // The time the replay's command must start at, so its move lands in the same frame.
+    const double at = LevelTime() - move.FramesToTakeEffect() * static_cast<double>(engine.clock().deltaTime);
+    file << "at " << Seconds(at) << "\n";
+    switch (move.kind) {
+        case PlayerMove::Kind::Swap: file << "swap " << move.col << " " << move.row << " " << move.direction << "\n"; break;
+        case PlayerMove::Kind::Tap: file << "tap " << move.col << " " << move.row << "\n"; break;
+        case PlayerMove::Kind::Boost: file << "boost " << ToString(move.boost) << "\n"; break;
+    }
+    file.flush();
+}
+
+void GameRecorder::WriteEnd() {
+    const LevelManager* lm = LevelManager::THIS;
+    if (levelsStarted == 0 || !lm) return;
+    file << "at " << Seconds(LevelTime()) << "\n"
+         << "# the recorded game stopped here, like this:\n"
+         << "expect state " << ToString(lm->gameStatus()) << "\n"
+         << "expect score " << LevelManager::Score << "\n"
+         << "expect moveID " << lm->moveID << "\n"
+         << "expect limit " << lm->Limit << "\n"
+         << "expect board " << ScriptDumpBoard().dump() << "\n";
+    file.flush();
+}
