@@ -143,30 +143,49 @@ TEST(ItemEffects, AStripedPieceFiresTheEffectOfItsColourWhateverItsStripes) {
     }
 }
 
-TEST(ItemEffects, ALineClearSparesBombsAndIngredientsAndHitsEveryBoxAndThrivingBlockOfItsRow) {
-    BoardFixture f;
-    ASSERT_TRUE(f.Load(BoardFixture::LevelText({"11 11 11 11 11 11",
-                                                "11 14 11 17 11 14",
-                                                "11 11 11 11 11 11"})))
-        << f.why();
-    LayOutBoard(f, {"2 3 2 3 2 3",
-                    "1h . b . i .",
-                    "3 2 3 2 3 2"});
-    f.level().stopTime = true;
-    f.Advance(0.05);
-    pw::Ref<Item> bomb = f.Piece(2, 1), ingredient = f.Piece(4, 1);
-    Snapshot before(f);
-    Destroy(f, 0, 1);
+TEST(ItemEffects, ALineClearSparesBombsAndIngredientsAndHitsEveryBoxAndThrivingBlockOfItsLine) {
+    // The striped piece stands at `striped`; along its line lie a bomb, an ingredient, solid
+    // boxes (4) and a thriving block (7), all in `obstacles`.
+    struct Case {
+        const char* name;
+        Rows grid, pieces;
+        CellPos striped, bomb, ingredient;
+        std::vector<CellPos> obstacles;
+    };
+    const std::vector<Case> cases = {
+        {"a row, colour 1",
+         {"11 11 11 11 11 11", "11 14 11 17 11 14", "11 11 11 11 11 11"},
+         {"2 3 2 3 2 3", "1h . b . i .", "3 2 3 2 3 2"},
+         {0, 1}, {2, 1}, {4, 1}, {{1, 1}, {3, 1}, {5, 1}}},
+        {"a column, colour 0",
+         {"11 11 11", "11 14 11", "11 11 11", "11 17 11", "11 11 11", "11 14 11"},
+         {"2 0v 3", "3 . 2", "2 b 3", "3 . 2", "2 i 3", "3 . 2"},
+         {1, 0}, {1, 2}, {1, 4}, {{1, 1}, {1, 3}, {1, 5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardFixture f;
+        ASSERT_TRUE(f.Load(BoardFixture::LevelText(c.grid))) << f.why();
+        LayOutBoard(f, c.pieces);
+        f.level().stopTime = true;
+        f.Advance(0.05);
+        pw::Ref<Item> bomb = f.Piece(c.bomb.first, c.bomb.second);
+        pw::Ref<Item> ingredient = f.Piece(c.ingredient.first, c.ingredient.second);
+        ASSERT_TRUE(bomb && ingredient);
+        ASSERT_EQ(ingredient->currentType, ItemsTypes::INGREDIENT);
+        Snapshot before(f);
+        Destroy(f, c.striped.first, c.striped.second);
 
-    EXPECT_EQ(before.Hit(), Cells({{0, 1}})) << "the bomb and the ingredient stay";
-    ASSERT_TRUE(bomb && ingredient);
-    EXPECT_FALSE(bomb->destroying);
-    EXPECT_FALSE(ingredient->destroying);
-    for (int col : {1, 3, 5}) {
-        SCOPED_TRACE(col);
-        EXPECT_EQ(f.Cell(col, 1)->type, SquareTypes::EMPTY) << "the line reached it";
+        EXPECT_EQ(before.Hit(), Cells({c.striped})) << "the bomb and the ingredient stay";
+        ASSERT_TRUE(bomb && ingredient);
+        EXPECT_FALSE(bomb->destroying);
+        EXPECT_FALSE(ingredient->destroying);
+        for (const CellPos& cell : c.obstacles) {
+            SCOPED_TRACE(std::to_string(cell.first) + ", " + std::to_string(cell.second));
+            EXPECT_EQ(f.Cell(cell.first, cell.second)->type, SquareTypes::EMPTY) << "the line reached it";
+        }
+        SettleWithCascade(f);
     }
-    SettleWithCascade(f);
 }
 
 TEST(ItemEffects, APackageInACornerDestroysItsThreeNeighboursAndItself) {

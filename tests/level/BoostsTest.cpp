@@ -350,6 +350,76 @@ TEST(PreBoosts, TheSelectedPreLevelBoostsTurnRandomPiecesSpecialOnTheFirstBoardO
     }
 }
 
+struct PlayMenuCase {
+    const char* button;  // under "CanvasGlobal/MenuPlay/Image"
+    BoostType boost;
+    int special;  // pieces the first board gets
+};
+
+bool Shown(pw::Engine& engine, const std::string& path) {
+    pw::GameObject* o = engine.world().FindPath(path);
+    return o && o->activeInHierarchy();
+}
+
+// The player's way in: the play menu of the next level shows what is owned, a press selects
+// the boost, and Play starts a level whose first board carries the pieces, paid for once.
+TEST(PreBoosts, ThePlayMenusButtonsSelectABoostThatTheNextLevelsFirstBoardCarries) {
+    const PlayMenuCase cases[] = {
+        {"Boost1", BoostType::Packages, 5},
+        {"Boost2", BoostType::Stripes, 5},
+        {"Boost3", BoostType::Colorful_bomb, 1},
+    };
+    std::string text = "MODE 0\nSIZE 7/7\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100/200/300\nCOLLECT COUNT 0/0\nCOLLECT ITEMS 0/0\n";
+    for (int r = 0; r < 7; ++r) text += "11 11 11 11 11 11 11\n";
+    for (const PlayMenuCase& c : cases) {
+        SCOPED_TRACE(c.button);
+        GameScene scene;
+        pw::Engine& engine = scene.engine();
+        for (const char* n : {"996", "997"}) {
+            engine.resources().Override(std::string("Levels/") + n, text);
+            engine.resources().Override(std::string("Targets/Level") + n, BoardFixture::kScoreGoal);
+        }
+        engine.settings().SetInt(ToString(c.boost), 3);
+        scene.StartLevel(996);
+        auto playing = [&] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; };
+        ASSERT_TRUE(engine.AdvanceUntil(playing, 10));
+        LevelManager& level = *LevelManager::THIS;
+        LevelManager::Score = 150;
+        level.gameStatus(GameState::Win);
+        engine.Advance(0.45);
+        engine.world().FindPath("CanvasGlobal/MenuComplete/Image/Next")->GetComponent<pw::Button>()->Click();
+        engine.RunFrame();
+        ASSERT_TRUE(Shown(engine, "CanvasGlobal/MenuPlay"));
+        engine.Advance(0.5);  // the menu has opened and cleared any earlier selection
+
+        const std::string path = std::string("CanvasGlobal/MenuPlay/Image/") + c.button;
+        pw::GameObject* button = engine.world().FindPath(path);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->Find("Indicator/Image/Count")->GetComponent<pw::Text>()->text, "3");
+        EXPECT_FALSE(button->Find("Indicator/Plus")->activeSelf());
+        button->GetComponent<pw::Button>()->Click();
+        engine.RunFrame();
+        EXPECT_TRUE(Shown(engine, path + "/Indicator/Image/Check"));
+        EXPECT_FALSE(Shown(engine, path + "/Indicator/Image/Count"));
+        EXPECT_EQ(engine.settings().GetInt(ToString(c.boost)), 3) << "selecting spends nothing yet";
+
+        engine.world().FindPath("CanvasGlobal/MenuPlay/Image/Play")->GetComponent<pw::Button>()->Click();
+        engine.RunFrame();
+        ASSERT_TRUE(engine.AdvanceUntil([&] { return playing() && BoardStill(level); }, 60));
+        engine.Advance(1);  // the pieces have finished turning
+        EXPECT_EQ(level.currentLevel, 997);
+        int special = 0;
+        for (Item* item : level.Pieces())
+            if (item->currentType != ItemsTypes::NONE) {
+                ++special;
+                EXPECT_TRUE(item->boost);
+            }
+        EXPECT_EQ(special, c.special);
+        EXPECT_EQ(engine.settings().GetInt(ToString(c.boost)), 2) << "one unit paid when the level starts";
+        EXPECT_EQ(button->GetComponent<BoostIcon>()->BoostCount(), 2);
+    }
+}
+
 TEST(BoostCounts, ASpentBoostIsReadBackFromTheSettingsFileOfTheNextStart) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("pw_boosts_" + std::to_string(::getpid()));
