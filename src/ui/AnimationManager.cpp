@@ -296,7 +296,19 @@ void AnimationManager::CloseMenu() {
     gameObject()->SetActive(false);
 }
 
-void AnimationManager::GoToMap() { OpenGlobal("MenuPlay"); }
+void AnimationManager::GoToMap() {
+    LevelManager* level = LevelManager::THIS;
+    pw::GameObject* map = level ? level->LevelsMap.get() : nullptr;
+    // A scene without a laid-out map offers the level's play menu over the level screen.
+    if (!map || map->children().empty()) {
+        OpenGlobal("MenuPlay");
+        return;
+    }
+    level->EnableMap(true);
+    // Markers are named "Level" and their number; a level past the last marker leaves the
+    // player on the map to pick one.
+    if (map->FindDeep("Level" + std::to_string(level->gameLevle))) OpenGlobal("MenuPlay");
+}
 
 void AnimationManager::OpenGlobal(const char* name) {
     pw::GameObject* canvas = world().FindByName("CanvasGlobal");

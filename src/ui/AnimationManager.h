@@ -76,8 +76,8 @@ private:
     pw::Task ScoreSequence();
     void ShowStars(int count);
     void ShowSwitchMarks();
-    // Until the level map is in, leaving a level for the map opens the play menu of the
-    // level chosen, over the level screen.
+    // Leaving a level shows the map with the play menu of the level chosen over it; a scene
+    // without a map opens that menu over the level screen.
     void GoToMap();
 
     Panel kind = Panel::Other;

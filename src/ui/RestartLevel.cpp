@@ -4,7 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Widgets.h"
-#include "sound/SoundBase.h"
+#include "ui/LifeShop.h"
 
 void RestartLevel::Start() {
     if (auto* button = gameObject()->GetComponent<pw::Button>()) button->onClick.push_back([this] { StartGame(); });
@@ -19,8 +19,5 @@ void RestartLevel::StartGame() {
     level->gameStatus(GameState::PrepareGame);
 }
 
-void RestartLevel::BuyLifeShop() {
-    if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(SoundBase::Instance->click);
-    if (pw::GameObject* shop = world().FindPath("CanvasGlobal/LiveShop")) shop->SetActive(true);
-    else pw::Log::Info("no life shop in this scene");
-}
+// The same offer as the shops': with full lives there is nothing to sell.
+void RestartLevel::BuyLifeShop() { LifeShop::BuyLifeShop(world()); }

@@ -278,4 +278,121 @@ TEST_F(AnimationManagerTest, TheGameSceneStartsOnTheStoredLevel) {
     EXPECT_EQ(level().gameLevle, 1);
 }
 
+// Sounds each panel makes as it opens and closes, in the order heard.
+TEST_F(AnimationManagerTest, APanelSwishesOpenAndClicksAndSwishesShut) {
+    Start();
+    speaker().ClearHistory();
+    Panel("Settings")->SetActive(true);
+    EXPECT_EQ(speaker().History(), (std::vector<std::string>{"sound:swish"}));
+    engine().Advance(0.5);
+    speaker().ClearHistory();
+    Press("CanvasGlobal/Settings/Image/Close");
+    EXPECT_EQ(speaker().History(), (std::vector<std::string>{"sound:click", "sound:swish"}));
+    EXPECT_FALSE(Shown("CanvasGlobal/Settings"));
+}
+
+TEST_F(AnimationManagerTest, ThePauseButtonOpensThePauseMenuOnlyWhilePlaying) {
+    Start();
+    level().gameStatus(GameState::WaitAfterClose);
+    Press("Canvas/Panel/Pause");
+    EXPECT_FALSE(Shown("CanvasGlobal/MenuPause"));
+    level().gameStatus(GameState::Playing);
+    Press("Canvas/Panel/Pause");
+    EXPECT_TRUE(Shown("CanvasGlobal/MenuPause"));
+}
+
+TEST_F(AnimationManagerTest, HomeLeavesAPausedLevelForTheStartScreenRunningAtFullSpeed) {
+    Start();
+    Press("Canvas/Panel/Pause");
+    engine().Advance(0.4);
+    ASSERT_EQ(engine().clock().timeScale, 0);
+    Panel("MenuPause")->GetComponent<AnimationManager>()->Home();
+    engine().RunFrame();
+    EXPECT_EQ(engine().sceneName(), "main");
+    EXPECT_EQ(engine().clock().timeScale, 1);
+}
+
+// The continue offer: its countdown, the price that stops it, and the end when it runs out.
+struct ContinueOfferTest : AnimationManagerTest {
+    AnimationManager& offer() { return *Panel("PreFailed")->GetComponent<AnimationManager>(); }
+    void Open(int limit) {
+        Start();
+        // The level clock would rewrite the limit every frame.
+        level().stopTime = true;
+        level().Limit = limit;
+        speaker().ClearHistory();
+        level().gameStatus(GameState::PreFailed);
+        engine().RunFrame();
+    }
+};
+
+TEST_F(ContinueOfferTest, ThePriceIsOnOfferOnlyOnceTheCountdownIsStopped) {
+    Open(0);
+    EXPECT_EQ(speaker().History().at(1), "sound:gameOver1");
+    EXPECT_EQ(Text("CanvasGlobal/PreFailed/Buy/Price"), std::to_string(level().FailedCost));
+    InitScript::Instance->SetGems(level().FailedCost);
+    Press("CanvasGlobal/PreFailed/Buy");
+    EXPECT_EQ(InitScript::Gems, level().FailedCost) << "the countdown still runs";
+    EXPECT_EQ(level().gameStatus(), GameState::PreFailed);
+
+    Press("CanvasGlobal/PreFailed/Banner");
+    EXPECT_FALSE(offer().countdownRunning());
+    Press("CanvasGlobal/PreFailed/Buy");
+    EXPECT_EQ(InitScript::Gems, 0);
+    EXPECT_EQ(level().Limit, level().ExtraFailedMoves);
+    EXPECT_EQ(level().gameStatus(), GameState::Playing);
+    EXPECT_FALSE(Panel("PreFailed")->Find("Buy")->GetComponent<pw::Button>()->interactable) << "paid once";
+}
+
+TEST_F(ContinueOfferTest, TooFewGemsOpenTheGemShopAndKeepTheOfferAndTheGems) {
+    Open(0);
+    InitScript::Instance->SetGems(level().FailedCost - 1);
+    Press("CanvasGlobal/PreFailed/Banner");
+    Press("CanvasGlobal/PreFailed/Buy");
+    EXPECT_TRUE(Shown("CanvasGlobal/GemsShop"));
+    EXPECT_TRUE(Shown("CanvasGlobal/PreFailed"));
+    EXPECT_EQ(InitScript::Gems, level().FailedCost - 1);
+    EXPECT_EQ(level().gameStatus(), GameState::PreFailed);
+}
+
+TEST_F(ContinueOfferTest, GivingUpRunsTheCountdownOutAndEndsTheLevel) {
+    Open(0);
+    Press("CanvasGlobal/PreFailed/Banner");
+    engine().Advance(20);
+    EXPECT_EQ(level().gameStatus(), GameState::PreFailed) << "a stopped countdown waits for the player";
+    Press("CanvasGlobal/PreFailed/Image/GiveUp");
+    ASSERT_TRUE(WaitFor(GameState::GameOver, offer().countdown + 1));
+    EXPECT_FALSE(Shown("CanvasGlobal/PreFailed"));
+    EXPECT_TRUE(Shown("CanvasGlobal/MenuFailed"));
+}
+
+TEST_F(ContinueOfferTest, ACountdownEndingWithMovesLeftOnlyClosesTheOffer) {
+    Open(3);
+    engine().Advance(offer().countdown + 1);
+    EXPECT_FALSE(Shown("CanvasGlobal/PreFailed"));
+    EXPECT_EQ(level().gameStatus(), GameState::PreFailed);
+    EXPECT_FALSE(Shown("CanvasGlobal/MenuFailed"));
+}
+
+// With a map laid out, leaving a won level shows it, and the play menu of the next level
+// when the map has a marker for it.
+TEST_F(AnimationManagerTest, AfterAWinTheMapShowsWithThePlayMenuOfAMarkedLevel) {
+    struct Case {
+        const char* marker;
+        bool menu;
+    } cases[] = {{"Level998", true}, {"Level5", false}};
+    for (const Case& c : cases) {
+        Start(997);
+        pw::GameObject* map = level().LevelsMap.get();
+        ASSERT_NE(map, nullptr);
+        engine().world().CreateObject(c.marker, engine().world().CreateObject("Markers", map));
+        Win(150);
+        Press("CanvasGlobal/MenuComplete/Image/Next");
+        EXPECT_EQ(level().gameStatus(), GameState::Map);
+        EXPECT_TRUE(map->activeInHierarchy()) << c.marker;
+        EXPECT_FALSE(level().Level.get()->activeSelf()) << c.marker;
+        EXPECT_EQ(Shown("CanvasGlobal/MenuPlay"), c.menu) << c.marker;
+    }
+}
+
 }  // namespace
