@@ -8,6 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
   libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev
+  libcpp-httplib-dev libssl-dev libsodium-dev openssl
   libsecret-1-dev gnome-keyring dbus dbus-x11
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
