@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -145,6 +149,32 @@ TEST_F(TargetIconTest, ADoneGoalShowsACheckAndKeepsItWhileTheOthersCrossOnGameOv
     EXPECT_TRUE(Shown(1, "Mark"));
     EXPECT_EQ(Picture(1, "Mark"), "cross");
     EXPECT_FALSE(Shown(1, "Count"));
+}
+
+}  // namespace
+
+namespace {
+
+// A goal whose icon names no picture shows only its count, and its pieces fly as nothing.
+TEST(ShippedGoalIcons, EveryGoalListNamesAPictureTheGameDraws) {
+    const char* resources = std::getenv("PW_RESOURCES");
+    ASSERT_NE(resources, nullptr);
+    const std::filesystem::path dir(resources);
+    int lists = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "Targets")) {
+        if (entry.path().extension() != ".json") continue;
+        ++lists;
+        std::ifstream in(entry.path());
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string error;
+        const auto goals = ParseTargetLevel(text.str(), entry.path().filename().string(), error);
+        ASSERT_TRUE(goals) << error;
+        for (const TargetObject& goal : goals->targets)
+            EXPECT_TRUE(std::filesystem::exists(dir / "art" / (goal.icon + ".svg")))
+                << entry.path().filename().string() << ": no picture \"" << goal.icon << "\"";
+    }
+    EXPECT_GT(lists, 0);
 }
 
 }  // namespace
