@@ -353,6 +353,7 @@ TEST(PreBoosts, TheSelectedPreLevelBoostsTurnRandomPiecesSpecialOnTheFirstBoardO
 struct PlayMenuCase {
     const char* button;  // under "CanvasGlobal/MenuPlay/Image"
     BoostType boost;
+    int LevelManager::*amount;
     int special;  // pieces the first board gets
 };
 
@@ -365,9 +366,9 @@ bool Shown(pw::Engine& engine, const std::string& path) {
 // the boost, and Play starts a level whose first board carries the pieces, paid for once.
 TEST(PreBoosts, ThePlayMenusButtonsSelectABoostThatTheNextLevelsFirstBoardCarries) {
     const PlayMenuCase cases[] = {
-        {"Boost1", BoostType::Packages, 5},
-        {"Boost2", BoostType::Stripes, 5},
-        {"Boost3", BoostType::Colorful_bomb, 1},
+        {"Boost1", BoostType::Packages, &LevelManager::BoostPackage, 5},
+        {"Boost2", BoostType::Stripes, &LevelManager::BoostStriped, 5},
+        {"Boost3", BoostType::Colorful_bomb, &LevelManager::BoostColorfullBomb, 1},
     };
     std::string text = "MODE 0\nSIZE 7/7\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100/200/300\nCOLLECT COUNT 0/0\nCOLLECT ITEMS 0/0\n";
     for (int r = 0; r < 7; ++r) text += "11 11 11 11 11 11 11\n";
@@ -389,7 +390,10 @@ TEST(PreBoosts, ThePlayMenusButtonsSelectABoostThatTheNextLevelsFirstBoardCarrie
         engine.Advance(0.45);
         engine.world().FindPath("CanvasGlobal/MenuComplete/Image/Next")->GetComponent<pw::Button>()->Click();
         engine.RunFrame();
-        ASSERT_TRUE(Shown(engine, "CanvasGlobal/MenuPlay"));
+        ASSERT_EQ(level.gameStatus(), GameState::Map);
+        ASSERT_EQ(level.gameLevle, 997);
+        // The map opens the play menu of the level picked on it; without a map the test does.
+        engine.world().FindPath("CanvasGlobal/MenuPlay")->SetActive(true);
         engine.Advance(0.5);  // the menu has opened and cleared any earlier selection
 
         const std::string path = std::string("CanvasGlobal/MenuPlay/Image/") + c.button;
@@ -397,14 +401,27 @@ TEST(PreBoosts, ThePlayMenusButtonsSelectABoostThatTheNextLevelsFirstBoardCarrie
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->Find("Indicator/Image/Count")->GetComponent<pw::Text>()->text, "3");
         EXPECT_FALSE(button->Find("Indicator/Plus")->activeSelf());
-        button->GetComponent<pw::Button>()->Click();
-        engine.RunFrame();
+        auto press = [&](const std::string& at) {
+            engine.world().FindPath(at)->GetComponent<pw::Button>()->Click();
+            engine.RunFrame();
+        };
+        // A selection left behind on a closed menu is not carried into the next opening.
+        press(path);
+        EXPECT_EQ(level.*c.amount, c.special);
+        press("CanvasGlobal/MenuPlay/Image/Close");
+        ASSERT_FALSE(Shown(engine, "CanvasGlobal/MenuPlay"));
+        engine.world().FindPath("CanvasGlobal/MenuPlay")->SetActive(true);
+        engine.Advance(0.5);
+        EXPECT_FALSE(Shown(engine, path + "/Indicator/Image/Check"));
+        EXPECT_EQ(level.*c.amount, 0);
+
+        press(path);
+        EXPECT_EQ(level.*c.amount, c.special);
         EXPECT_TRUE(Shown(engine, path + "/Indicator/Image/Check"));
         EXPECT_FALSE(Shown(engine, path + "/Indicator/Image/Count"));
         EXPECT_EQ(engine.settings().GetInt(ToString(c.boost)), 3) << "selecting spends nothing yet";
 
-        engine.world().FindPath("CanvasGlobal/MenuPlay/Image/Play")->GetComponent<pw::Button>()->Click();
-        engine.RunFrame();
+        press("CanvasGlobal/MenuPlay/Image/Play");
         ASSERT_TRUE(engine.AdvanceUntil([&] { return playing() && BoardStill(level); }, 60));
         engine.Advance(1);  // the pieces have finished turning
         EXPECT_EQ(level.currentLevel, 997);
