@@ -116,9 +116,14 @@ TEST(LevelCheckTest, FindingsOnBrokenAndSuspiciousLevels) {
 std::filesystem::path ResourceDir() { return std::getenv("PW_RESOURCES"); }
 
 TEST(LevelCheckTest, EveryShippedLevelPasses) {
+    // Levels are added all the time; every text in the folder is checked, whatever their number.
+    int texts = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(ResourceDir() / "Levels"))
+        texts += entry.path().extension() == ".txt";
+    ASSERT_GE(texts, 12);
     const pw::test::ProgramRun run = pw::test::RunProgram({"check", (ResourceDir() / "Levels").string()});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find("checked 12 levels: 0 errors"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("checked " + std::to_string(texts) + " levels: 0 errors"), std::string::npos) << run.out;
 }
 
 TEST(LevelCheckTest, AnErrorInAnyFileFailsTheRun) {
