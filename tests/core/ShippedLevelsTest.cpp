@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kShippedLevels = 12;
+constexpr int kShippedLevels = 17;
 
 std::filesystem::path ResourceDir()
 {
@@ -145,16 +145,24 @@ TEST_P(EveryShippedLevel, LoadsAsAFairLevel)
         }
     }
 
+    auto built = [&](int col, int row) {
+        if (col < 0 || col >= f.maxCols || row < 0)
+            return SquareTypes::NONE;
+        return BuiltKind(f.levelSquaresFile[col + row * f.maxCols]);
+    };
     for (int col = 0; col < f.maxCols; ++col) {
-        bool underUndestroyable = false;
         SquareTypes lowest = SquareTypes::NONE;
         for (int row = 0; row < f.maxRows; ++row) {
-            const SquareTypes built = BuiltKind(f.levelSquaresFile[col + row * f.maxCols]);
-            // Nothing ever falls past an undestroyable obstacle, so no piece cell may lie below one.
-            EXPECT_FALSE(underUndestroyable && HoldsPiece(built)) << "column " << col << " row " << row;
-            underUndestroyable = underUndestroyable || built == SquareTypes::UNDESTROYABLE;
-            if (built != SquareTypes::NONE)
-                lowest = built;
+            const SquareTypes here = built(col, row);
+            // Nothing falls past an undestroyable obstacle; the cell under one is refilled only
+            // by a piece sliding down from a side column, so one of its upper neighbours must
+            // be able to hold a piece.
+            if (row > 0 && built(col, row - 1) == SquareTypes::UNDESTROYABLE && HoldsPiece(here)) {
+                EXPECT_TRUE(HoldsPiece(built(col - 1, row - 1)) || HoldsPiece(built(col + 1, row - 1)))
+                    << "column " << col << " row " << row << " is walled in under a stone";
+            }
+            if (here != SquareTypes::NONE)
+                lowest = here;
         }
         // Ingredients leave the board from the lowest cell of their column, which must hold a piece.
         if (hasIngredientGoal) {
@@ -191,7 +199,8 @@ TEST(ShippedLevels, TogetherUseEveryGoalLimitAndCellCode)
     EXPECT_TRUE(modes == allTargets) << "a goal kind is never a level's MODE";
     EXPECT_TRUE(goalKinds == allTargets) << "a goal kind is never in a goal list";
     EXPECT_TRUE(limits == (std::set<LIMIT>{LIMIT::MOVES, LIMIT::TIME})) << "a limit kind is never used";
-    EXPECT_EQ(baseKinds, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    // Only the base kinds the board builds: another digit there is a slip the check reports.
+    EXPECT_EQ(baseKinds, (std::set<int>{0, 1, 2, 5}));
     EXPECT_EQ(obstacles, (std::set<int>{3, 4, 6, 7}));
 }
 
