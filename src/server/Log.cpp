@@ -1,6 +1,5 @@
 #include "Log.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -9,13 +8,15 @@
 
 namespace pwserver {
 
-static std::atomic<bool> quietLog{false};
+static std::mutex logMutex;
+static std::function<void(std::string_view)> logSink;
 
-void SetLogQuiet(bool quiet) { quietLog = quiet; }
+void SetLogSink(std::function<void(std::string_view)> sink) {
+    std::lock_guard lock(logMutex);
+    logSink = std::move(sink);
+}
 
 void Log(std::string_view line) {
-    if (quietLog) return;
-    static std::mutex mutex;
     auto now = std::chrono::system_clock::now();
     std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     int millis = int(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
@@ -25,8 +26,9 @@ void Log(std::string_view line) {
     std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
                   utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, millis);
     std::string text = std::string(stamp) + " " + std::string(line) + "\n";
-    std::lock_guard lock(mutex);
-    std::fputs(text.c_str(), stderr);
+    std::lock_guard lock(logMutex);
+    if (logSink) logSink(text);
+    else std::fputs(text.c_str(), stderr);
 }
 
 }  // namespace pwserver

@@ -238,7 +238,9 @@ void ServerApp::Route() {
         if (hooks && hooks->ApplyFault(req, res)) return httplib::Server::HandlerResponse::Handled;
         return httplib::Server::HandlerResponse::Unhandled;
     });
-    s.set_logger([this](const httplib::Request& req, const httplib::Response& res) { LogRequest(req, res); });
+    // Logged just before the response is written, so a client that sends its next request
+    // on receiving this one always finds this one in the request log first.
+    s.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) { LogRequest(req, res); });
     s.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
         std::string what = "unknown error";
         try {

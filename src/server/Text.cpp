@@ -9,6 +9,10 @@ namespace pwserver {
 std::optional<int64_t> ParseStrictInt(std::string_view text, int64_t min, int64_t max) {
     if (text.empty() || text.size() > 20) return std::nullopt;
     if (text.front() != '-' && !std::isdigit(static_cast<unsigned char>(text.front()))) return std::nullopt;
+    // One spelling per number: no leading zeros, no "-0".
+    std::string_view digits = text.front() == '-' ? text.substr(1) : text;
+    if (digits.size() > 1 && digits.front() == '0') return std::nullopt;
+    if (text.front() == '-' && digits == "0") return std::nullopt;
     int64_t value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;

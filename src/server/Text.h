@@ -10,7 +10,7 @@
 namespace pwserver {
 
 // A decimal integer with an optional leading '-', nothing before or after it, within
-// [min, max]. "+5", " 5", "5 ", "05x" and "" are all refused.
+// [min, max], written the one way: "+5", " 5", "5 ", "05", "-0" and "" are all refused.
 std::optional<int64_t> ParseStrictInt(std::string_view text, int64_t min, int64_t max);
 
 enum class NameKind { Email, Phone };
