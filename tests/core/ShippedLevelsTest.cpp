@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kShippedLevels = 17;
+constexpr int kShippedLevels = 22;
 
 std::filesystem::path ResourceDir()
 {
