@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kShippedLevels = 22;
+constexpr int kShippedLevels = 27;
 
 std::filesystem::path ResourceDir()
 {
