@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kShippedLevels = 27;
+constexpr int kShippedLevels = 32;
 
 std::filesystem::path ResourceDir()
 {
