@@ -190,6 +190,33 @@ TEST_F(ScreenshotTest, SpecialPiecesAndALineClearDrawOnTheBoard) {
     engine.input().Release(at);
     frames(18);
     Save(engine, "bombboost.png");
+    // The bomb has landed: its burst, tinted by the piece it hit, opens over the cell.
+    for (int i = 0; i < 60 && !engine.world().FindByName("Firework"); ++i) frames(1);
+    ASSERT_NE(engine.world().FindByName("Firework"), nullptr);
+    frames(6);
+    Save(engine, "bombburst.png");
+}
+
+// The late levels stack every obstacle: double layers under cages and boxes, thriving blocks
+// over blocks, stones, holes. Their still boards, saved for a person to check that each layer
+// reads at a glance and that the board with its outline fits the screen.
+TEST_F(ScreenshotTest, TheLateLevelsDrawEveryObstacleKind) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    for (const int n : {30, 32}) {
+        GameOptions options;
+        options.engine.headless = true;
+        options.engine.seed = 11;
+        GameApp app(options);
+        std::string why;
+        ASSERT_TRUE(app.OpenDevices(why)) << why;
+        pw::Engine& engine = app.engine();
+        app.StartLevel(n);
+        engine.AdvanceUntil([] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; }, 20);
+        ASSERT_EQ(LevelManager::THIS->gameStatus(), GameState::Playing) << "level " << n;
+        engine.AdvanceUntil([] { return BoardStill(*LevelManager::THIS); }, 10);
+        for (int i = 0; i < 30; ++i) engine.RunFrame(1.0 / 60.0);
+        Save(engine, "level" + std::to_string(n) + ".png");
+    }
 }
 
 }  // namespace
