@@ -27,13 +27,14 @@ struct AnimationManagerTest : ::testing::Test {
     LevelManager& level() { return *LevelManager::THIS; }
     pw::NullAudioDevice& speaker() { return static_cast<pw::NullAudioDevice&>(engine().audio()); }
 
-    // Levels 997 and 998 follow each other, so a win on 997 has a next level.
-    void Start(int number = 997) {
+    // The level and the one after it play the small board above, so a win has a next level;
+    // a level without a next one is the last there is.
+    void Start(int number = 1, bool withNext = true) {
         app = std::make_unique<GameScene>();
         engine().SetDevices(std::make_unique<pw::NullRenderDevice>(), std::make_unique<pw::NullAudioDevice>());
-        for (const char* n : {"997", "998"}) {
-            engine().resources().Override(std::string("Levels/") + n, Level("0/20"));
-            engine().resources().Override(std::string("Targets/Level") + n, kGoals);
+        for (int n = number; n <= number + (withNext ? 1 : 0); ++n) {
+            engine().resources().Override("Levels/" + std::to_string(n), Level("0/20"));
+            engine().resources().Override("Targets/Level" + std::to_string(n), kGoals);
         }
         app->StartLevel(number);
         ASSERT_TRUE(WaitFor(GameState::Playing));
@@ -109,19 +110,19 @@ TEST_F(AnimationManagerTest, GivingUpFromThePauseMenuFailsTheLevelAndItsPlayButt
     EXPECT_EQ(level().gameStatus(), GameState::Map);
     EXPECT_FALSE(Shown("CanvasGlobal/MenuFailed"));
     EXPECT_TRUE(Shown("CanvasGlobal/MenuPlay"));
-    EXPECT_EQ(Text("CanvasGlobal/MenuPlay/Image/Title"), "Level 997");
+    EXPECT_EQ(Text("CanvasGlobal/MenuPlay/Image/Title"), "Level 1");
 }
 
 TEST_F(AnimationManagerTest, AfterAWinThePlayMenuOffersTheNextLevelAndItsPlayButtonStartsIt) {
-    Start(997);
+    Start(1);
     Win(150);
     Press("CanvasGlobal/MenuComplete/Image/Next");
     EXPECT_EQ(level().gameStatus(), GameState::Map);
-    EXPECT_EQ(level().gameLevle, 998);
-    EXPECT_EQ(engine().settings().GetInt(SaveKeys::OpenLevel, 0), 998);
+    EXPECT_EQ(level().gameLevle, 2);
+    EXPECT_EQ(engine().settings().GetInt(SaveKeys::OpenLevel, 0), 2);
     EXPECT_FALSE(Shown("CanvasGlobal/MenuComplete"));
     ASSERT_TRUE(Shown("CanvasGlobal/MenuPlay"));
-    EXPECT_EQ(Text("CanvasGlobal/MenuPlay/Image/Title"), "Level 998");
+    EXPECT_EQ(Text("CanvasGlobal/MenuPlay/Image/Title"), "Level 2");
 
     // The back key closes the play menu and leaves the game running.
     Back();
@@ -136,7 +137,7 @@ TEST_F(AnimationManagerTest, AfterAWinThePlayMenuOffersTheNextLevelAndItsPlayBut
     EXPECT_EQ(engine().settings().GetInt(SaveKeys::Lifes, -1), lives - 1);
     EXPECT_FALSE(Shown("CanvasGlobal/MenuPlay"));
     ASSERT_TRUE(WaitFor(GameState::Playing));
-    EXPECT_EQ(level().currentLevel, 998);
+    EXPECT_EQ(level().currentLevel, 2);
 }
 
 TEST_F(AnimationManagerTest, WithNoLivesLeftThePlayMenuStartsNothing) {
@@ -154,11 +155,16 @@ TEST_F(AnimationManagerTest, WithNoLivesLeftThePlayMenuStartsNothing) {
 }
 
 TEST_F(AnimationManagerTest, TheLastLevelWonOffersItselfAgain) {
-    Start(998);
+    int last = 1;
+    {
+        GameScene probe;
+        while (probe.engine().resources().Text("Levels/" + std::to_string(last + 1))) ++last;
+    }
+    Start(last, false);
     Win(150);
     Press("CanvasGlobal/MenuComplete/Image/Next");
-    EXPECT_EQ(level().gameLevle, 998);
-    EXPECT_EQ(Text("CanvasGlobal/MenuPlay/Image/Title"), "Level 998");
+    EXPECT_EQ(level().gameLevle, last);
+    EXPECT_EQ(Text("CanvasGlobal/MenuPlay/Image/Title"), "Level " + std::to_string(last));
 }
 
 TEST_F(AnimationManagerTest, TheBackKeyLeavesTheCompletionMenuOpen) {
@@ -229,7 +235,7 @@ TEST_F(AnimationManagerTest, ThePlayMenuShowsTheStoredStarsOfItsLevel) {
     } cases[] = {{2, 2}, {0, 0}, {7, 0}, {3, 3}};
     Start();
     for (const Case& c : cases) {
-        engine().settings().SetInt(SaveKeys::StarsCount(997), c.stored);
+        engine().settings().SetInt(SaveKeys::StarsCount(1), c.stored);
         Panel("MenuPlay")->SetActive(false);
         Panel("MenuPlay")->SetActive(true);
         for (int i = 1; i <= 3; ++i)
@@ -266,11 +272,11 @@ TEST_F(AnimationManagerTest, TheSwitchesTurnTheirChannelAndTheirMarkAndAreStored
 }
 
 TEST_F(AnimationManagerTest, TheGameSceneStartsOnTheStoredLevel) {
-    Start(997);
-    engine().settings().SetInt(SaveKeys::OpenLevel, 998);
+    Start(1);
+    engine().settings().SetInt(SaveKeys::OpenLevel, 2);
     engine().LoadScene("game");
     ASSERT_TRUE(WaitFor(GameState::Playing));
-    EXPECT_EQ(level().currentLevel, 998);
+    EXPECT_EQ(level().currentLevel, 2);
     // A stored level that does not exist leaves the scene's own level.
     engine().settings().SetInt(SaveKeys::OpenLevel, 4321);
     engine().LoadScene("game");
@@ -374,8 +380,8 @@ TEST_F(ContinueOfferTest, ACountdownEndingWithMovesLeftOnlyClosesTheOffer) {
     EXPECT_FALSE(Shown("CanvasGlobal/MenuFailed"));
 }
 
-// With a map laid out, leaving a won level shows it, and the play menu of the next level
-// when the map has a marker for it.
+// Leaving a won level shows the map, and the play menu of the next level only when the map
+// has a marker for it (levels 997 and 998 lie past the shipped map's markers).
 TEST_F(AnimationManagerTest, AfterAWinTheMapShowsWithThePlayMenuOfAMarkedLevel) {
     struct Case {
         const char* marker;
