@@ -293,6 +293,8 @@ TEST(ItemEffects, EveryPairingOfASwap) {
     const Rows base = Lineless(7, 7);
     const std::vector<Case> cases = {
         {"two striped pieces: the row and column of the new cell", "0h", "1v", Join(Row(3, 7), Column(3, 7)), {}},
+        {"two striped pieces: the dragged one caught in its own line fires its colour too", "2h", "1v",
+         Join(Row(3, 7), Column(3, 7)), Block(2, 2, 4, 4)},
         {"two packages: the 5 x 5 area around the partner", "0p", "1p", Block(0, 1, 4, 5), {}},
         {"striped with a package: the area turned striped, each firing its colour",
          "1h", "0p", Join(Block(1, 2, 3, 4), Join(Row(2, 7), Join(Row(3, 7), Row(4, 7)))), {}},
