@@ -220,3 +220,49 @@ TEST_F(ScreenshotTest, TheLateLevelsDrawEveryObstacleKind) {
 }
 
 }  // namespace
+
+namespace {
+
+// The play menu with boosts owned and one selected (its check mark over the count), then the
+// first board that boost gives: five packages among the plain pieces.
+TEST_F(ScreenshotTest, APreLevelBoostSelectedOnThePlayMenuShowsOnTheFirstBoard) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    GameOptions options;
+    options.engine.headless = true;
+    options.engine.seed = 11;
+    GameApp app(options);
+    std::string why;
+    ASSERT_TRUE(app.OpenDevices(why)) << why;
+    pw::Engine& engine = app.engine();
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) engine.RunFrame(1.0 / 60.0);
+    };
+    auto press = [&](const std::string& path) {
+        pw::GameObject* o = engine.world().FindPath(path);
+        ASSERT_NE(o, nullptr) << path;
+        o->GetComponent<pw::Button>()->Click();
+        frames(1);
+    };
+    auto playing = [] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; };
+    app.StartLevel(1);
+    ASSERT_TRUE(engine.AdvanceUntil(playing, 20));
+    engine.settings().SetInt("Packages", 3);
+    engine.settings().SetInt("Stripes", 0);
+    engine.settings().SetInt("Colorful_bomb", 12);
+    // Back on the map, as after a level, with its play menu open.
+    LevelManager::THIS->gameStatus(GameState::Map);
+    engine.world().FindPath("CanvasGlobal/MenuPlay")->SetActive(true);
+    frames(40);
+    press("CanvasGlobal/MenuPlay/Image/Boost1");
+    Save(engine, "preboosts.png");
+
+    press("CanvasGlobal/MenuPlay/Image/Play");
+    ASSERT_TRUE(engine.AdvanceUntil([&] { return playing() && BoardStill(*LevelManager::THIS); }, 30));
+    frames(60);
+    int packages = 0;
+    for (Item* item : LevelManager::THIS->Pieces()) packages += item->currentType == ItemsTypes::PACKAGE;
+    EXPECT_EQ(packages, 5);
+    Save(engine, "preboostsboard.png");
+}
+
+}  // namespace
