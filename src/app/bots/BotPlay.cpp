@@ -1,5 +1,6 @@
 #include "app/bots/BotPlay.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "app/GameApp.h"
@@ -33,6 +34,7 @@ bool PlayRun(GameApp& app, int level, Bot& bot, double think, RunRecord& record)
     record.star3 = lm->star3;
     record.limit = lm->Limit;
     record.timeLimit = lm->limitType == LIMIT::TIME;
+    const double clockAtStart = lm->timeleft;
 
     const double playStart = e.clock().unscaledTime;
     auto elapsed = [&] { return e.clock().unscaledTime - playStart; };
@@ -73,6 +75,7 @@ bool PlayRun(GameApp& app, int level, Bot& bot, double think, RunRecord& record)
     record.moves = lm->moveID;
     record.goalsReached = lm->AllTargetsDone();
     record.gameSeconds = elapsed();
+    record.clockUsed = std::max(0.0, clockAtStart - static_cast<double>(lm->timeleft));
     record.simulated = e.clock().unscaledTime - t0;
     record.frames = e.clock().frameCount - frames0;
     record.cascadeSteps = lm->cascadeSteps;

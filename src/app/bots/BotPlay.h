@@ -14,11 +14,12 @@ struct RunRecord {
     bool finished = false;  // the level closed before the run's limit of game time
     int score = 0, stars = 0, moves = 0;
     int star1 = 0, star2 = 0, star3 = 0;  // the level's thresholds
-    int limit = 0;                        // moves or seconds the level gives
+    int limit = 0;          // seconds on the level clock when play starts, on every kind of level
     bool timeLimit = false;
     bool goalsReached = false;
     int reshuffles = 0;     // boards that had no move left and were refilled
     double gameSeconds = 0; // from the start of play to the end of the closing sequence
+    double clockUsed = 0;   // seconds the level clock ran: it stands still while the board moves
     double simulated = 0;   // game seconds from the level start, its opening included
     double cpuSeconds = 0;
     uint64_t frames = 0, cascadeSteps = 0;

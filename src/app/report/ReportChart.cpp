@@ -49,11 +49,22 @@ void Frame(Canvas& c, const Plot& p, double yTop, double yStep, const char* yFor
     c.Line(p.left, p.bottom, p.right, p.bottom, kAxis);
 }
 
-void Legend(Canvas& c, int x, int y, const std::vector<std::string>& bots) {
+// One swatch and name per bot, in a row ending at `right`.
+void Legend(Canvas& c, int right, int y, const std::vector<std::string>& bots) {
+    int width = 0;
+    for (const std::string& b : bots) width += 22 + Canvas::TextWidth(b) + 18;
+    int x = right - width + 18;
     for (size_t b = 0; b < bots.size(); ++b) {
-        c.Fill(x, y + static_cast<int>(b) * 22, 14, 14, BotColour(b));
-        c.Text(x + 22, y + static_cast<int>(b) * 22, bots[b], kInk);
+        c.Fill(x, y, 14, 14, BotColour(b));
+        c.Text(x + 22, y, bots[b], kInk);
+        x += 22 + Canvas::TextWidth(bots[b]) + 18;
     }
+}
+
+// Text on a patch of background, so a line or bar behind it never cuts through a number.
+void Label(Canvas& c, int x, int y, const std::string& text, Rgb colour) {
+    c.Fill(x - 3, y - 3, Canvas::TextWidth(text) + 6, Canvas::TextHeight() + 6, kBackground);
+    c.Text(x, y, text, colour);
 }
 
 void ScoreChart(Canvas& c, const ReportSettings& settings, const std::vector<LevelSummary>& rows,
@@ -64,9 +75,16 @@ void ScoreChart(Canvas& c, const ReportSettings& settings, const std::vector<Lev
                           static_cast<unsigned long long>(settings.seed)),
            kAxis);
 
-    int top = 0;
-    for (const NamedRun& r : runs) top = std::max(top, r.record.score);
-    const double hi = std::max<double>(top, first.thresholds[2]) * 1.08 + 1;
+    // A rare run far above the rest would squeeze every other bar into a few pixels, so the
+    // axis ends a little past the 97th percentile (or the third star) and the last bar also
+    // holds the runs beyond it.
+    std::vector<int> scores;
+    for (const NamedRun& r : runs) scores.push_back(r.record.score);
+    const int top = scores.empty() ? 0 : *std::max_element(scores.begin(), scores.end());
+    const double usual = std::max<double>(Percentile(scores, 97), first.thresholds[2]) * 1.1 + 1;
+    const double hi = top <= usual ? std::max<double>(top, first.thresholds[2]) * 1.08 + 1 : usual;
+    int beyond = 0;
+    for (int score : scores) beyond += score >= hi;
     constexpr int kBins = 30;
     const double binWidth = hi / kBins;
     const size_t bots = settings.bots.size();
@@ -80,8 +98,9 @@ void ScoreChart(Canvas& c, const ReportSettings& settings, const std::vector<Lev
     }
 
     const Plot p{90, 110, 740, 560};
-    const double yStep = NiceStep(most, 5);
-    const double yTop = std::ceil(most / yStep) * yStep;
+    // Headroom above the tallest bar for the three threshold labels.
+    const double yStep = NiceStep(most * 1.25, 5);
+    const double yTop = std::ceil(most * 1.25 / yStep) * yStep;
     Frame(c, p, yTop, yStep, "%.0f");
     c.Text(p.left - 70, p.top - 30, "runs", kAxis);
     for (int bin = 0; bin < kBins; ++bin) {
@@ -102,11 +121,19 @@ void ScoreChart(Canvas& c, const ReportSettings& settings, const std::vector<Lev
         c.Text(x - Canvas::TextWidth(label) / 2, p.bottom + 10, label, kAxis);
     }
     c.Text((p.left + p.right) / 2 - Canvas::TextWidth("score") / 2, p.bottom + 34, "score", kAxis);
+    if (beyond > 0)
+        c.Text(p.right - Canvas::TextWidth(Format("last bar: also %d runs above %.0f, up to %d", beyond, hi, top)),
+               p.bottom + 56, Format("last bar: also %d runs above %.0f, up to %d", beyond, hi, top), kAxis);
+    // The lines first, then every label over them, each in a row of its own: thresholds are
+    // often close together.
     for (int s = 0; s < 3; ++s) {
         const int x = p.X(first.thresholds[static_cast<size_t>(s)], 0, hi);
         c.Line(x, p.top, x, p.bottom, kThreshold, 2, 6);
-        const std::string label = Format("%d star%s %d", s + 1, s ? "s" : "", first.thresholds[static_cast<size_t>(s)]);
-        c.Text(std::min(x + 4, p.right - Canvas::TextWidth(label)), p.top + 4 + s * 18, label, kThreshold);
+    }
+    for (int s = 0; s < 3; ++s) {
+        const int x = p.X(first.thresholds[static_cast<size_t>(s)], 0, hi);
+        const std::string label = Format("%d star%s: %d", s + 1, s ? "s" : "", first.thresholds[static_cast<size_t>(s)]);
+        Label(c, std::min(x + 6, p.right - Canvas::TextWidth(label)), p.top + 8 + s * 22, label, kThreshold);
     }
 
     // Stars per bot: one bar each, split by the share of runs at 0, 1, 2 and 3 stars.
@@ -128,9 +155,10 @@ void ScoreChart(Canvas& c, const ReportSettings& settings, const std::vector<Lev
             y -= height;
         }
         c.Text(x, barsBottom + 10, s.bot, BotColour(i));
-        c.Text(x, barsBottom + 30, Format(">=1*: %.0f%%", s.runs ? 100.0 * s.completed / s.runs : 0.0), kInk);
+        c.Text(x, barsBottom + 30, "1+ star", kAxis);
+        c.Text(x, barsBottom + 50, Format("%.0f%%", s.runs ? 100.0 * s.completed / s.runs : 0.0), kInk);
     }
-    Legend(c, p.right - 150, p.top + 64, settings.bots);
+    Legend(c, p.right, p.top - 30, settings.bots);
 }
 
 void CurveChart(Canvas& c, const ReportSettings& settings, const std::vector<LevelSummary>& rows) {
@@ -144,7 +172,9 @@ void CurveChart(Canvas& c, const ReportSettings& settings, const std::vector<Lev
     const Plot p{90, 110, 900, 560};
     Frame(c, p, 100, 20, "%.0f%%");
     const double lo = -0.5, hi = static_cast<double>(levels.size()) - 0.5;
-    const int labelEvery = std::max(1, static_cast<int>(levels.size()) / 20);
+    // Level numbers at least three characters apart, however many levels there are.
+    const double spacing = static_cast<double>(p.right - p.left) / static_cast<double>(std::max<size_t>(1, levels.size()));
+    const int labelEvery = std::max(1, static_cast<int>(std::ceil(3.0 * Canvas::TextWidth("0") / spacing)));
     for (size_t l = 0; l < levels.size(); ++l) {
         const int x = p.X(static_cast<double>(l), lo, hi);
         c.Line(x, p.bottom, x, p.bottom + 5, kAxis);
@@ -168,7 +198,12 @@ void CurveChart(Canvas& c, const ReportSettings& settings, const std::vector<Lev
             qy = y3;
         }
     }
-    Legend(c, p.right + 30, p.top, settings.bots);
+    Legend(c, p.right, p.top - 34, settings.bots);
+    const int keyX = p.right + 24;
+    c.Line(keyX, p.top + 7, keyX + 40, p.top + 7, kInk, 3);
+    c.Text(keyX + 48, p.top, "1+ star", kInk);
+    c.Line(keyX, p.top + 37, keyX + 40, p.top + 37, kInk, 2, 5);
+    c.Text(keyX + 48, p.top + 30, "3 stars", kInk);
 }
 
 }  // namespace

@@ -43,8 +43,9 @@ bool WriteReportJson(const std::filesystem::path& file, const ReportSettings& se
             {"stars", s.starRuns},
             {"thresholds", s.thresholds},
             {"score", {{"p10", s.score10}, {"p50", s.score50}, {"p90", s.score90}}},
-            {"limit", {{"kind", s.timeLimit ? "seconds" : "moves"}, {"value", s.limit}}},
+            {"limit", {{"kind", s.timeLimit ? "seconds" : "moves"}, {"clockSeconds", s.limit}}},
             {"meanMoves", s.meanMoves},
+            {"meanClockSeconds", s.meanClock},
             {"meanSeconds", s.meanSeconds},
             {"goalsReached", s.goalsReached},
             {"meanReshuffles", s.meanReshuffles},
@@ -61,12 +62,12 @@ bool WriteReportJson(const std::filesystem::path& file, const ReportSettings& se
 }
 
 bool WriteRunsCsv(const std::filesystem::path& file, const std::vector<NamedRun>& runs, std::string& why) {
-    std::string text = "level,bot,run,seed,score,stars,moves,game_seconds,goals_reached,reshuffles,finished,cpu_ms\n";
+    std::string text = "level,bot,run,seed,score,stars,moves,clock_seconds,game_seconds,goals_reached,reshuffles,finished,cpu_ms\n";
     for (const NamedRun& n : runs) {
         const RunRecord& r = n.record;
         char line[256];
-        std::snprintf(line, sizeof line, ",%d,%llu,%d,%d,%d,%.2f,%d,%d,%d,%.1f\n", n.run + 1,
-                      static_cast<unsigned long long>(r.seed), r.score, r.stars, r.moves, r.gameSeconds,
+        std::snprintf(line, sizeof line, ",%d,%llu,%d,%d,%d,%.2f,%.2f,%d,%d,%d,%.1f\n", n.run + 1,
+                      static_cast<unsigned long long>(r.seed), r.score, r.stars, r.moves, r.clockUsed, r.gameSeconds,
                       r.goalsReached ? 1 : 0, r.reshuffles, r.finished ? 1 : 0, r.cpuSeconds * 1000);
         text += CsvField(n.level) + "," + CsvField(n.bot) + line;
     }

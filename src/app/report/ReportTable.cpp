@@ -18,7 +18,7 @@ LevelSummary Summarise(const std::string& level, const std::string& bot, const s
     s.bot = bot;
     s.runs = static_cast<int>(runs.size());
     std::vector<int> scores;
-    double moves = 0, seconds = 0, reshuffles = 0;
+    double moves = 0, seconds = 0, clock = 0, reshuffles = 0;
     for (const RunRecord& r : runs) {
         scores.push_back(r.score);
         s.starRuns[static_cast<size_t>(std::clamp(r.stars, 0, 3))] += 1;
@@ -27,6 +27,7 @@ LevelSummary Summarise(const std::string& level, const std::string& bot, const s
         if (!r.finished) ++s.unfinished;
         moves += r.moves;
         seconds += r.gameSeconds;
+        clock += r.clockUsed;
         reshuffles += r.reshuffles;
         if (r.cpuSeconds > s.slowestCpu || s.slowestCpu == 0) {
             s.slowestCpu = r.cpuSeconds;
@@ -40,6 +41,7 @@ LevelSummary Summarise(const std::string& level, const std::string& bot, const s
         const double n = static_cast<double>(runs.size());
         s.meanMoves = moves / n;
         s.meanSeconds = seconds / n;
+        s.meanClock = clock / n;
         s.meanReshuffles = reshuffles / n;
     }
     s.score10 = Percentile(scores, 10);
@@ -62,7 +64,7 @@ std::string Share(int part, int whole) { return whole > 0 ? Format("%.0f%%", 100
 
 std::string FormatTable(const std::vector<LevelSummary>& rows) {
     const std::vector<std::string> heading{"level", "bot", "runs", ">=1 star", "0/1/2/3 stars", "score p10/p50/p90",
-                                           "thresholds", "moves", "seconds", "goals", "reshuffles", "slowest seed"};
+                                           "thresholds", "moves", "clock s", "game s", "goals", "reshuffles", "slowest seed"};
     std::vector<std::vector<std::string>> cells{heading};
     for (const LevelSummary& s : rows) {
         std::string stars;
@@ -70,8 +72,8 @@ std::string FormatTable(const std::vector<LevelSummary>& rows) {
         cells.push_back({s.level, s.bot, std::to_string(s.runs), Share(s.completed, s.runs), stars,
                          Format("%d/%d/%d", s.score10, s.score50, s.score90),
                          Format("%d/%d/%d", s.thresholds[0], s.thresholds[1], s.thresholds[2]),
-                         s.timeLimit ? Format("%.1f", s.meanMoves) : Format("%.1f of %d", s.meanMoves, s.limit),
-                         s.timeLimit ? Format("%.1f of %d", s.meanSeconds, s.limit) : Format("%.1f", s.meanSeconds),
+                         Format("%.1f", s.meanMoves), Format("%.1f of %d", s.meanClock, s.limit),
+                         Format("%.1f", s.meanSeconds),
                          Share(s.goalsReached, s.runs),
                          Format("%.2f", s.meanReshuffles),
                          Format("%llu (%.0f ms)", static_cast<unsigned long long>(s.slowestSeed), s.slowestCpu * 1000)});

@@ -17,9 +17,9 @@ struct LevelSummary {
     std::array<int, 4> starRuns{};  // runs that closed with 0, 1, 2 and 3 stars
     std::array<int, 3> thresholds{};
     int score10 = 0, score50 = 0, score90 = 0;
-    double meanMoves = 0, meanSeconds = 0, meanReshuffles = 0;
-    int limit = 0;
-    bool timeLimit = false;
+    double meanMoves = 0, meanSeconds = 0, meanClock = 0, meanReshuffles = 0;
+    int limit = 0;           // the level clock's seconds when play starts
+    bool timeLimit = false;  // the level text gives seconds rather than moves
     int goalsReached = 0;  // runs that reached every goal of the level
     int unfinished = 0;    // runs still playing when their game time ran out
     uint64_t slowestSeed = 0;

@@ -72,9 +72,9 @@ bool PlayTask(const CommandLine& cl, const ReportLevel& level, const std::string
 
 std::string RecordLine(size_t task, const RunRecord& r) {
     char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "R %zu %" PRIu64 " %d %d %d %d %d %d %d %d %d %d %d %d %.6f %.6f %.6f %" PRIu64 " %" PRIu64 "\n",
+    std::snprintf(buffer, sizeof buffer, "R %zu %" PRIu64 " %d %d %d %d %d %d %d %d %d %d %d %d %.6f %.6f %.6f %.6f %" PRIu64 " %" PRIu64 "\n",
                   task, r.seed, r.level, r.finished ? 1 : 0, r.score, r.stars, r.moves, r.star1, r.star2, r.star3, r.limit,
-                  r.timeLimit ? 1 : 0, r.goalsReached ? 1 : 0, r.reshuffles, r.gameSeconds, r.simulated, r.cpuSeconds,
+                  r.timeLimit ? 1 : 0, r.goalsReached ? 1 : 0, r.reshuffles, r.gameSeconds, r.clockUsed, r.simulated, r.cpuSeconds,
                   r.frames, r.cascadeSteps);
     return buffer;
 }
@@ -84,7 +84,7 @@ bool ParseRecordLine(const std::string& line, size_t& task, RunRecord& r) {
     std::string tag;
     int finished = 0, timeLimit = 0, goals = 0;
     in >> tag >> task >> r.seed >> r.level >> finished >> r.score >> r.stars >> r.moves >> r.star1 >> r.star2 >> r.star3 >>
-        r.limit >> timeLimit >> goals >> r.reshuffles >> r.gameSeconds >> r.simulated >> r.cpuSeconds >> r.frames >>
+        r.limit >> timeLimit >> goals >> r.reshuffles >> r.gameSeconds >> r.clockUsed >> r.simulated >> r.cpuSeconds >> r.frames >>
         r.cascadeSteps;
     if (!in || tag != "R") return false;
     r.loaded = true;

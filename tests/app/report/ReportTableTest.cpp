@@ -45,6 +45,7 @@ TEST(SummariseTest, CountsStarsCompletionGoalsAndTheSlowestRun) {
     runs[1].moves = 10;
     runs[0].reshuffles = 3;
     runs[0].gameSeconds = 100;
+    runs[1].clockUsed = 45;
     const LevelSummary s = Summarise("7", "greedy", runs);
     EXPECT_EQ(s.runs, 5);
     EXPECT_EQ(s.completed, 4);
@@ -56,6 +57,7 @@ TEST(SummariseTest, CountsStarsCompletionGoalsAndTheSlowestRun) {
     EXPECT_DOUBLE_EQ(s.meanMoves, 6);
     EXPECT_DOUBLE_EQ(s.meanReshuffles, 0.6);
     EXPECT_DOUBLE_EQ(s.meanSeconds, 20);
+    EXPECT_DOUBLE_EQ(s.meanClock, 9);
     EXPECT_EQ(s.slowestSeed, 3u);
     EXPECT_EQ(s.thresholds, (std::array<int, 3>{100, 200, 300}));
 }
@@ -83,6 +85,8 @@ TEST(FormatTableTest, OneLinePerLevelAndBotUnderAHeading) {
     EXPECT_EQ(lines[1].find("greedy"), lines[0].find("bot"));
     EXPECT_NE(lines[2].find("50%"), std::string::npos) << table;
     EXPECT_NE(lines[2].find("50/50/350"), std::string::npos) << table;
+    // Every level, moves or seconds by its text, plays against the clock.
+    EXPECT_NE(lines[2].find("0.0 of 20"), std::string::npos) << table;
 }
 
 }  // namespace
