@@ -216,7 +216,14 @@ TEST_F(BoostsTest, ATapBoostRefusesPiecesItCannotActOnAndStaysArmed) {
         Own(c.boost, 2);
         Press(c.boost);
         pw::Ref<Item> piece(f.Piece(2, 2));
-        Tap(2, 2);
+        // The press the boost refuses is an ordinary press: it takes hold of the piece to drag.
+        pw::Engine& engine = f.engine();
+        const pw::Vec2 at = engine.WorldToScreen(f.Cell(2, 2)->gameObject()->Position());
+        engine.input().Press(at);
+        engine.RunFrame();
+        EXPECT_TRUE(piece.get() && piece->dragThis) << ToString(c.boost) << " on " << c.token;
+        engine.input().Release(at);
+        engine.RunFrame();
         f.Advance(1);
         EXPECT_TRUE(piece.get()) << ToString(c.boost) << " on " << c.token;
         EXPECT_EQ(f.level().ActivatedBoost, c.boost) << ToString(c.boost) << " on " << c.token;
