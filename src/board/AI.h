@@ -5,6 +5,7 @@
 // the board is reshuffled. One per board, on the board's object (the scene attaches it);
 // the level screen's is reachable as THIS.
 
+#include <climits>
 #include <vector>
 
 #include "core/CombineType.h"
@@ -52,8 +53,24 @@ public:
 private:
     [[nodiscard]] pw::Task SearchCycle();
     [[nodiscard]] pw::Task showTipCor(std::vector<pw::Ref<Item>> items);
-    bool LinePatternAt(int row, int col, int color);
     bool CrossPatternAt(const Square* target, int color);
+
+    // What the search needs of one cell, read once per search.
+    struct MoveCell {
+        static constexpr int kNoColor = INT_MIN;
+        Item* item = nullptr;
+        int color = 0;
+        int moverColor = kNoColor;  // its piece's colour where that piece may move
+        bool caged = false;
+        bool into = false;  // a piece can be moved into the cell
+        bool pieceCaged = false;  // the cell the piece itself names is caged
+    };
+    struct FoundMove {
+        int row = -1, col = -1, pattern = -1;
+    };
+    void ReadCells(const Board& level);
+    std::vector<MoveCell> cells;
+    std::vector<FoundMove> firstMove;  // by colour
 
     int maxRows = 0;
     int maxCols = 0;

@@ -6,6 +6,7 @@
 // CreateSquare makes them and pieces get it from their cell, so two boards can live in one
 // world (a bot looking ahead, a hint search) and nothing here reaches for a static instance.
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -143,6 +144,9 @@ public:
 
     // Every run of at least `matches` pieces, by flood search; valid until the next search.
     const std::vector<std::vector<Item*>>& GetMatches(FindSeparating separating, int matches);
+    // The same search run as FindMatchesAround from every cell in turn: the plain form of
+    // GetMatches, for boards it cannot walk as a table.
+    const std::vector<std::vector<Item*>>& GetMatchesCellByCell(FindSeparating separating, int matches);
     // No move is left: show the label, then replace the plain pieces.
     void NoMatches();
     [[nodiscard]] pw::Task NoMatchesCor();
@@ -185,6 +189,18 @@ public:
     void SpreadThriving();  // at most one plain piece next to a thriving block is overgrown
 
 private:
+    // What the whole-board flood search needs of each cell, read once per search: its
+    // piece, the colour that piece links runs with (kNoLink for none, a colour bomb, an
+    // ingredient, a piece being destroyed, or a stale one while only fresh pieces count),
+    // and whether this search has examined it.
+    static constexpr int kNoLink = INT_MIN;
+    std::vector<Item*> floodItems;
+    std::vector<int> floodColors;
+    std::vector<uint8_t> floodCounted;
+    // False when some piece is named by two cells.
+    bool ReadFloodCells();
+    uint64_t floodReadStamp = 0;
+
     ItemsTypes RandomStripedType();
     // nextKind NONE gives each piece a random striped kind; fire queues them for destruction.
     void ConvertColor(int p, ItemsTypes nextKind, bool fire);

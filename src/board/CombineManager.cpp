@@ -44,53 +44,62 @@ const std::vector<std::vector<Item*>>& CombineManager::GetCombine() {
 
 void CombineManager::ReadBoard() {
     board.assign(static_cast<size_t>(maxCols * maxRows), Cell{});
-    const size_t cells = std::min(board.size(), owner.squaresArray.size());
-    for (size_t i = 0; i < cells; ++i) {
-        const Square* square = owner.squaresArray[i];
-        Item* item = square ? square->item : nullptr;
-        if (!item) continue;
-        board[i] = {item, item->COLOR,
-                    item->currentType != ItemsTypes::BOMB && item->currentType != ItemsTypes::INGREDIENT};
-    }
-}
-
-void CombineManager::CheckMatches() {
-    // Rows are scanned row by row, columns column by column, so every piece is entered
-    // into its run before the piece after it looks that run up.
-    const int outer = vChecking ? maxCols : maxRows;
-    const int inner = vChecking ? maxRows : maxCols;
-    for (int a = 0; a < outer; ++a)
-        for (int b = 0; b < inner; ++b) {
-            const int col = vChecking ? a : b;
-            const int row = vChecking ? b : a;
-            const int cell = col + row * maxCols;
-            if (!IsSquareNotNull(cell)) continue;
-            // A piece that continues no run is a run of its own; most pieces are, so that
-            // run is only made once a piece continues it. Its entry is cleared all the same:
-            // the column pass must not find the piece's row run.
-            if (Combine* run = FindCombine(col, row)) AddItemToCombine(run, col, row);
-            else dic[static_cast<size_t>(cell)] = nullptr;
+    linesWithRuns[0].assign(static_cast<size_t>(maxRows), 0);
+    linesWithRuns[1].assign(static_cast<size_t>(maxCols), 0);
+    const size_t known = std::min(board.size(), owner.squaresArray.size());
+    Cell* cells = board.data();
+    // The stretch of pieces that ends in each cell, to the left and upward: most lines hold
+    // no run of three, and the passes skip them.
+    for (int row = 0; row < maxRows; ++row)
+        for (int col = 0; col < maxCols; ++col) {
+            const size_t i = static_cast<size_t>(col + row * maxCols);
+            const Square* square = i < known ? owner.squaresArray[i] : nullptr;
+            Item* item = square ? square->item : nullptr;
+            if (!item) continue;
+            const bool link = item->currentType != ItemsTypes::BOMB && item->currentType != ItemsTypes::INGREDIENT;
+            Cell& cell = cells[i];
+            cell = {item, item->COLOR, link ? item->COLOR : Cell::kNoRun, 1, 1};
+            if (col > 0 && cells[i - 1].runColor == cell.color) {
+                cell.leftStretch = static_cast<uint8_t>(std::min(cells[i - 1].leftStretch + 1, 3));
+                if (cell.leftStretch == 3) linesWithRuns[0][static_cast<size_t>(row)] = 1;
+            }
+            if (row > 0 && cells[i - static_cast<size_t>(maxCols)].runColor == cell.color) {
+                cell.upStretch =
+                    static_cast<uint8_t>(std::min(cells[i - static_cast<size_t>(maxCols)].upStretch + 1, 3));
+                if (cell.upStretch == 3) linesWithRuns[1][static_cast<size_t>(col)] = 1;
+            }
         }
 }
 
-Combine* CombineManager::FindCombine(int col, int row) {
-    const int cell = col + row * maxCols;
-    int neighbour = -1;
-    if (vChecking && row > 0) neighbour = cell - maxCols;
-    else if (!vChecking && col > 0) neighbour = cell - 1;
-    if (neighbour < 0 || !IsSquareNotNull(neighbour) || !CheckColor(cell, neighbour)) return nullptr;
-    if (Combine* run = FindCombineInDic(neighbour)) return run;
-    // The neighbour was a run of its own until now.
-    Combine* run = NewCombine();
-    AddItemToCombine(run, vChecking ? col : col - 1, vChecking ? row - 1 : row);
-    return run;
-}
-
-bool CombineManager::CheckColor(int cell, int neighbour) const {
-    // Only the neighbour's kind matters: a colour bomb's or an ingredient's own COLOR
-    // matches no colour, so such a piece never joins a coloured run anyway.
-    const Cell& other = board[static_cast<size_t>(neighbour)];
-    return other.link && other.color == board[static_cast<size_t>(cell)].color;
+void CombineManager::CheckMatches() {
+    // A piece continues the run of the piece before it (left of it in the row pass, above
+    // it in the column pass), so a run is a stretch of cells in one line. Rows are walked
+    // row by row and columns column by column, so runs reach three in the order the scan
+    // enters them. Only runs of three or more are built: a shorter one is never merged,
+    // never merges and yields nothing.
+    if (vChecking) std::fill(dic.begin(), dic.end(), nullptr);  // every piece is entered again
+    const int outer = vChecking ? maxCols : maxRows;
+    const int inner = vChecking ? maxRows : maxCols;
+    const int step = vChecking ? maxCols : 1;
+    const int across = vChecking ? 1 : maxCols;
+    const Cell* cells = board.data();
+    const std::vector<uint8_t>& withRuns = linesWithRuns[vChecking ? 1 : 0];
+    for (int a = 0; a < outer; ++a) {
+        if (!withRuns[static_cast<size_t>(a)]) continue;
+        const Cell* line = cells + a * across;
+        for (int b = 0; b + 2 < inner;) {
+            // The stretch from b: each next piece continues it while the piece before links
+            // runs of its colour (a missing piece has a colour nothing continues).
+            int end = b + 1;
+            if (line[b * step].item)
+                while (end < inner && line[(end - 1) * step].runColor == line[end * step].color) ++end;
+            if (end - b >= 3) {
+                Combine* run = NewCombine();
+                for (int k = b; k < end; ++k) AddItemToCombine(run, vChecking ? a : k, vChecking ? k : a);
+            }
+            b = end;
+        }
+    }
 }
 
 void CombineManager::AddItemToCombine(Combine* combine, int col, int row) {

@@ -6,6 +6,7 @@
 // A scan allocates nothing once the detector has seen a board of the size: the runs, the
 // run of each cell and the result lists are kept and refilled.
 
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -24,9 +25,9 @@ public:
 
     std::vector<Combine*> combines;      // the final shapes of the last scan
     std::vector<Combine*> tempCombines;  // every run that reached three, in the order it did
-    // The run each piece currently belongs to, by the index of the cell it stands on:
-    // during a scan each piece stands on exactly one cell. Empty for a piece that is a run
-    // of its own.
+    // The run of three or more each piece currently belongs to, by the index of the cell it
+    // stands on: during a scan each piece stands on exactly one cell. Empty for a piece in
+    // no such run.
     std::vector<Combine*> dic;
     int maxCols = 0;
     int maxRows = 0;
@@ -35,19 +36,20 @@ public:
 private:
     // What a scan needs of one cell, read once per scan.
     struct Cell {
+        static constexpr int kNoPiece = INT_MIN, kNoRun = INT_MIN + 1;
         Item* item = nullptr;
-        int color = 0;
-        bool link = false;  // a piece that a run can continue through
+        int color = kNoPiece;
+        // The colour a run continues through this piece with: its own, or kNoRun for a
+        // colour bomb or an ingredient.
+        int runColor = kNoRun;
+        // Pieces of the stretch that ends here, counted up to three: toward the left, upward.
+        uint8_t leftStretch = 0, upStretch = 0;
     };
 
     void CheckMatches();
-    // The run the piece on (col, row) continues, or nullptr when it starts one.
-    Combine* FindCombine(int col, int row);
     Combine* FindCombineInDic(int cell) const { return dic[static_cast<size_t>(cell)]; }
-    bool CheckColor(int cell, int neighbour) const;
     void AddItemToCombine(Combine* combine, int col, int row);
     static bool IsCombineMatchThree(const Combine* combine);
-    bool IsSquareNotNull(int cell) const { return board[static_cast<size_t>(cell)].item != nullptr; }
     void CheckCombines();
     Combine* MergeCombines(const Combine* a, const Combine* b);
     ItemsTypes SetNextItemType(const Combine* combine);
@@ -57,6 +59,7 @@ private:
 
     Board& owner;  // the board it scans
     std::vector<Cell> board;
+    std::vector<uint8_t> linesWithRuns[2];  // rows [0] and columns [1] holding a run of three
     std::vector<std::unique_ptr<Combine>> pool;  // every run made so far; the first `poolUsed` belong to this scan
     size_t poolUsed = 0;
     std::vector<Combine*> merged;                // runs already merged by this scan

@@ -4,6 +4,7 @@
 // board, and removed by its destruction. It chooses its colour in its first frame, falls into its cell, breathes
 // while idle, changes kind when a special piece is born on it, and follows the player's drag.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ public:
     float xScale = 0.6f, yScale = 0.6f;
     pw::Vec2 moveDirection;
     bool boost = false;
+    // The board's whole-board flood search stamps the pieces it reads, to find a piece that
+    // two cells name.
+    uint64_t floodReadMark = 0;
 
     // Swap-gesture state.
     bool dragThis = false;
