@@ -76,6 +76,7 @@ std::unique_ptr<httplib::SSLClient> Connect(const Server& server) {
     client->set_ca_cert_path(server.caPath.c_str());
     client->enable_server_certificate_verification(true);
     client->set_keep_alive(true);
+    client->set_tcp_nodelay(true);  // as the game's libcurl does
     client->set_read_timeout(30, 0);
     return client;
 }

@@ -152,6 +152,17 @@ ServerApp::ServerApp(ServerOptions opts) : options(std::move(opts)) {
     defaults = DefaultStaticFiles();
     server = std::make_unique<httplib::SSLServer>(tls.serverCert.c_str(), tls.serverKey.c_str());
     if (!server->is_valid()) throw std::runtime_error("the certificate or key cannot be loaded: " + tls.serverCert);
+    // Set before binding: the listening socket's options pass to every accepted one.
+    int threads = options.threads;
+    server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    server->set_payload_max_length(kMaxBody);
+    // Small JSON answers on kept-alive connections: without this, Nagle's algorithm and the
+    // client's delayed ACK hold every answer back for tens of milliseconds.
+    server->set_tcp_nodelay(true);
+    server->set_keep_alive_max_count(100000);
+    server->set_keep_alive_timeout(10);
+    server->set_read_timeout(10, 0);
+    server->set_write_timeout(10, 0);
 }
 
 ServerApp::~ServerApp() {
@@ -224,14 +235,6 @@ void ServerApp::ServeStatic(const std::string& name, httplib::Response& res) {
 
 void ServerApp::Route() {
     httplib::SSLServer& s = *server;
-    int threads = options.threads;
-    s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    s.set_payload_max_length(kMaxBody);
-    s.set_keep_alive_max_count(100000);
-    s.set_keep_alive_timeout(10);
-    s.set_read_timeout(10, 0);
-    s.set_write_timeout(10, 0);
-
     s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         requestStart = std::chrono::steady_clock::now();
         requestTimed = true;
