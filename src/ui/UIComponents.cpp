@@ -9,6 +9,7 @@
 #include "ui/KeepUIInScreen.h"
 #include "ui/LevelHud.h"
 #include "ui/LifeShop.h"
+#include "ui/PrePlay.h"
 #include "ui/RestartLevel.h"
 #include "ui/SaveWarning.h"
 #include "ui/ScreenDecorations.h"
@@ -27,6 +28,7 @@ void RegisterUIComponents() {
     pw::ComponentRegistry::Register<KeepUIInScreen>("KeepUIInScreen");
     pw::ComponentRegistry::Register<LifeShop>("LifeShop");
     pw::ComponentRegistry::Register<MovesLabel>("MovesLabel");
+    pw::ComponentRegistry::Register<PrePlay>("PrePlay");
     pw::ComponentRegistry::Register<RestartLevel>("RestartLevel");
     pw::ComponentRegistry::Register<SaveWarning>("SaveWarning");
     pw::ComponentRegistry::Register<TargetIcon>("TargetIcon");

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "GameScene.h"
+#include "core/LevelFields.h"
+#include "level/LevelManager.h"
+#include "platform/Widgets.h"
+#include "ui/PrePlay.h"
+
+namespace {
+
+constexpr float kX1 = -74.37f, kX2 = 50.1f;
+
+TEST(PrePlayTest, SlotsOfOneKindMergeAndALoneSlotStandsInTheMiddle) {
+    struct Case {
+        const char* what;
+        Target target;
+        int kind1, kind2, count1, count2, blocks;
+        // what shows, the counts and slots after
+        bool ingredients, blocksShown, score;
+        int after1, after2;
+        bool slot1, slot2;
+        float x1, x2;
+        int sprite1, sprite2;
+    } cases[] = {
+        {"collect two of a kind", Target::COLLECT, 2, 2, 5, 3, 0, true, false, false, 8, 0, true, false, 0, kX2, 4, 2},
+        {"collect two kinds", Target::COLLECT, 1, 4, 15, 15, 0, true, false, false, 15, 15, true, true, kX1, kX2, 3, 6},
+        {"one ingredient", Target::INGREDIENT, 1, 0, 2, 0, 0, true, false, false, 2, 0, true, false, 0, kX2, 1, 0},
+        {"only the second slot", Target::INGREDIENT, 0, 2, 0, 3, 0, true, false, false, 0, 3, false, true, kX1, 0, 0, 2},
+        {"one ingredient twice", Target::INGREDIENT, 2, 2, 1, 1, 0, true, false, false, 2, 0, true, false, 0, kX2, 2, 0},
+        {"score", Target::SCORE, 0, 0, 0, 0, 0, false, false, true, 0, 0, true, true, kX1, kX2, -1, -1},
+        {"blocks", Target::BLOCKS, 0, 0, 0, 0, 12, false, true, false, 0, 0, true, true, kX1, kX2, -1, -1},
+    };
+    for (const Case& c : cases) {
+        LevelFields level;
+        level.target = c.target;
+        level.ingrCountTarget = {c.count1, c.count2};
+        if (c.target == Target::COLLECT)
+            level.collectItems = {static_cast<CollectItems>(c.kind1), static_cast<CollectItems>(c.kind2)};
+        else
+            level.ingrTarget = {static_cast<Ingredients>(c.kind1), static_cast<Ingredients>(c.kind2)};
+        const PrePlay::Layout l = PrePlay::Arrange(level, c.blocks, kX1, kX2);
+        EXPECT_EQ(l.ingredients, c.ingredients) << c.what;
+        EXPECT_EQ(l.blocks, c.blocksShown) << c.what;
+        EXPECT_EQ(l.score, c.score) << c.what;
+        EXPECT_EQ(level.ingrCountTarget[0], c.after1) << c.what;
+        EXPECT_EQ(level.ingrCountTarget[1], c.after2) << c.what;
+        EXPECT_EQ(l.slot1, c.slot1) << c.what;
+        EXPECT_EQ(l.slot2, c.slot2) << c.what;
+        EXPECT_FLOAT_EQ(l.slot1X, c.x1) << c.what;
+        EXPECT_FLOAT_EQ(l.slot2X, c.x2) << c.what;
+        EXPECT_EQ(l.sprite1, c.sprite1) << c.what;
+        EXPECT_EQ(l.sprite2, c.sprite2) << c.what;
+    }
+    LevelFields merged;
+    merged.target = Target::COLLECT;
+    merged.ingrCountTarget = {5, 3};
+    merged.collectItems = {CollectItems::Item2, CollectItems::Item2};
+    PrePlay::Arrange(merged, 0, kX1, kX2);
+    EXPECT_EQ(merged.collectItems[1], CollectItems::None) << "the merged slot's kind is cleared";
+}
+
+// The real pop-up of a collect level asking for two piece kinds: both slots, each with its
+// picture and count, and no score or block goal.
+TEST(PrePlayTest, ThePopupOfACollectLevelShowsItsTwoPiecesAndCounts) {
+    GameScene app;
+    app.engine().SetDevices(std::make_unique<pw::NullRenderDevice>(), std::make_unique<pw::NullAudioDevice>());
+    std::string text = "MODE 1\nSIZE 6/6\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100/200/300\nCOLLECT COUNT 7/9\nCOLLECT ITEMS 1/4\n";
+    for (int r = 0; r < 6; ++r) text += "11 11 11 11 11 11\n";
+    app.engine().resources().Override("Levels/996", text);
+    app.engine().resources().Override(
+        "Targets/Level996",
+        R"({ "targets": [ { "type": 1, "icon": "item_red", "color": 0, "targetCount": 7 },
+                         { "type": 1, "icon": "item_blue", "color": 3, "targetCount": 9 } ] })");
+    app.StartLevel(996);
+    app.engine().Advance(0.2);
+    pw::World& world = app.engine().world();
+    auto shown = [&](const char* path) {
+        pw::GameObject* o = world.FindPath(std::string("Canvas/PrePlay/Goals/") + path);
+        return o && o->activeInHierarchy();
+    };
+    ASSERT_TRUE(shown("Ingr"));
+    EXPECT_FALSE(shown("Score"));
+    EXPECT_FALSE(shown("Blocks"));
+    EXPECT_TRUE(shown("Ingr/Ingr1"));
+    EXPECT_TRUE(shown("Ingr/Ingr2"));
+    auto picture = [&](const char* path) { return world.FindPath(path)->GetComponent<pw::Image>()->picture; };
+    auto text_ = [&](const char* path) { return world.FindPath(path)->GetComponent<pw::Text>()->text; };
+    EXPECT_EQ(picture("Canvas/PrePlay/Goals/Ingr/Ingr1/Image"), "item_red");
+    EXPECT_EQ(picture("Canvas/PrePlay/Goals/Ingr/Ingr2/Image"), "item_blue");
+    EXPECT_EQ(text_("Canvas/PrePlay/Goals/Ingr/Ingr1/TargetIngr1"), "7");
+    EXPECT_EQ(text_("Canvas/PrePlay/Goals/Ingr/Ingr2/TargetIngr2"), "9");
+}
+
+}  // namespace
