@@ -38,6 +38,10 @@ int RunBench(const CommandLine& cl) {
         GameOptions options = cl.game;
         options.engine.seed = cl.game.engine.seed + static_cast<uint64_t>(run);
         GameApp app(options);
+        if (std::string why; !app.RecordingOk(why)) {
+            std::fprintf(stderr, "puzzlewick bench: %s\n", EscapeForTerminal(why).c_str());
+            return 2;
+        }
         int level = 1;
         int n = 0;
         std::string levelFile;

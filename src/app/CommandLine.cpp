@@ -70,7 +70,7 @@ std::string Usage() {
            "       puzzlewick script FILE|-  [--data-dir PATH] [--seed N] [--record FILE] [--verbose]\n"
            "       puzzlewick check PATH...\n"
            "       puzzlewick bench [--level N|PATH.txt] [--runs K] [--bot NAME] [--think S] [--seed S]\n"
-           "                  [--data-dir PATH] [--verbose]\n"
+           "                  [--record FILE] [--data-dir PATH] [--verbose]\n"
            "       puzzlewick report --level N|PATH.txt|A-B [--runs K] [--jobs J] [--bot NAME[,NAME...]]\n"
            "                  [--think S] [--seed S] [--out DIR] [--verbose]\n";
 }
@@ -168,7 +168,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& cl, std::string& error
                 return false;
             }
         } else if (a == "--record") {
-            if (!onlyFor({Mode::Game, Mode::Script}) || !value(cl.game.recordFile)) return false;
+            if (!onlyFor({Mode::Game, Mode::Script, Mode::Bench}) || !value(cl.game.recordFile)) return false;
             if (cl.game.recordFile.empty()) {
                 error = "--record needs a FILE";
                 return false;
@@ -212,6 +212,11 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& cl, std::string& error
             error = "unknown argument " + a;
             return false;
         }
+    }
+    // One file holds one game: a bench recording is of a single run (a report's slowest seed).
+    if (mode == CommandLine::Mode::Bench && !cl.game.recordFile.empty() && cl.benchRuns != 1 && cl.mode == mode) {
+        error = "--record in bench writes one game: add --runs 1";
+        return false;
     }
     if (mode == CommandLine::Mode::Report && !sawLevel && cl.mode == mode) {
         error = "report needs --level N, PATH.txt or A-B";

@@ -49,8 +49,11 @@ void GameRecorder::LevelStarting(const std::string& level) {
 }
 
 void GameRecorder::MoveMade() {
-    const LevelManager* lm = LevelManager::THIS;
+    LevelManager* lm = LevelManager::THIS;
     if (!lm || levelsStarted == 0) return;
+    // A look-ahead bot plays its tries on a game of its own, whose level stands in for this
+    // one while it does; those moves are nobody's.
+    if (&lm->world().engine() != &engine) return;
     const PlayerMove& move = lm->lastPlayerMove;
     // The time the replay's command must start at, so its move lands in the same frame.
     const double at = LevelTime() - move.FramesToTakeEffect() * static_cast<double>(engine.clock().deltaTime);

@@ -63,6 +63,30 @@ TEST(GameRecorderTest, AWindowGamePlaysBackFrameForFrame) {
     EXPECT_NE(ReadWhole(file).find("at 5.000000\n# the recorded game stopped here, like this:\nexpect state Playing\n"), std::string::npos) << ReadWhole(file);
 }
 
+// A report names its slowest run by seed; bench plays that run again and records it. The
+// look-ahead bot plays its tries on a second game in the same process, and only the moves of
+// the game being recorded may reach the file.
+TEST(GameRecorderTest, EachBotsBenchRunPlaysBackToTheSameBoardAndScore) {
+    pw::test::TempFolder temp;
+    for (const char* bot : {"first", "random", "greedy", "lookahead"}) {
+        SCOPED_TRACE(bot);
+        const std::string file = (temp.path() / (std::string(bot) + ".txt")).string();
+        const pw::test::ProgramRun played =
+            RunProgram({"bench", "--level", "1", "--seed", "5", "--runs", "1", "--bot", bot, "--think", "1.5", "--record", file});
+        ASSERT_EQ(played.exitCode, 0) << played.err;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(played.out, m, std::regex("score (\\d+), moves (\\d+)"))) << played.out;
+        const std::string recording = ReadWhole(file);
+        EXPECT_EQ(Moves(recording).size(), static_cast<size_t>(std::stoi(m[2].str()))) << recording;
+        EXPECT_NE(recording.find("\nexpect score " + m[1].str() + "\n"), std::string::npos) << recording;
+        const pw::test::ProgramRun replay = RunProgram({"script", file});
+        EXPECT_EQ(replay.exitCode, 0) << replay.err;
+    }
+    const pw::test::ProgramRun many = RunProgram({"bench", "--record", (temp.path() / "many.txt").string()});
+    EXPECT_EQ(many.exitCode, 2);
+    EXPECT_NE(many.err.find("--record in bench writes one game: add --runs 1"), std::string::npos) << many.err;
+}
+
 void RunScript(const GameOptions& options, const std::string& script, int expected) {
     std::ostringstream out, err;
     std::istringstream in(script);
