@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace pwserver {
@@ -42,6 +43,8 @@ CREATE TABLE IF NOT EXISTS pending(
   expires INTEGER NOT NULL,
   attempts_left INTEGER NOT NULL);
 )";
+
+constexpr int kCheckpointPages = 1000;
 
 constexpr const char* kAccountColumns =
     "id, username, display_name, password_hash, type, hearts, heart_stamp, boxes, score_x2, score_x3, "
@@ -95,16 +98,22 @@ private:
     sqlite3_stmt* stmt;
 };
 
-// BEGIN IMMEDIATE, and ROLLBACK unless Commit was reached (an exception on the way out
-// leaves the file as it was).
+// A transaction that is rolled back unless Commit was reached (an exception on the way out
+// leaves the file as it was). It begins deferred: the store's mutex already keeps every
+// other call out, so a call that only reads never takes the write lock.
 class SqliteStore::Transaction {
 public:
-    explicit Transaction(SqliteStore& store) : store(store) { store.Exec("BEGIN IMMEDIATE"); }
+    explicit Transaction(SqliteStore& store) : store(store) { store.Prepare("BEGIN").Step(); }
     ~Transaction() {
-        if (!done) sqlite3_exec(store.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (done) return;
+        try {
+            store.Prepare("ROLLBACK").Step();
+        } catch (const std::exception&) {
+            // Nothing was begun, or SQLite rolled back by itself already.
+        }
     }
     void Commit() {
-        store.Exec("COMMIT");
+        store.Prepare("COMMIT").Step();
         done = true;
     }
 
@@ -113,7 +122,7 @@ private:
     bool done = false;
 };
 
-SqliteStore::SqliteStore(const std::string& path) {
+SqliteStore::SqliteStore(const std::string& file) : path(file) {
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) {
@@ -130,16 +139,65 @@ SqliteStore::SqliteStore(const std::string& path) {
         Exec("PRAGMA synchronous=NORMAL");
         Exec("PRAGMA foreign_keys=ON");
         Exec(kSchema);
+        Exec("PRAGMA wal_autocheckpoint=0");
     } catch (...) {
         sqlite3_close(db);
         db = nullptr;
         throw;
     }
+    sqlite3_wal_hook(
+        db,
+        [](void* self, sqlite3*, const char*, int pages) {
+            auto* store = static_cast<SqliteStore*>(self);
+            if (pages >= kCheckpointPages) {
+                std::lock_guard lock(store->checkpointMutex);
+                store->checkpointDue = true;
+                store->checkpointWanted.notify_one();
+            }
+            return SQLITE_OK;
+        },
+        this);
+    checkpointer = std::thread([this] { Checkpoints(); });
 }
 
 SqliteStore::~SqliteStore() {
+    {
+        std::lock_guard lock(checkpointMutex);
+        closing = true;
+    }
+    checkpointWanted.notify_one();
+    checkpointer.join();
     for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
     sqlite3_close(db);
+}
+
+void SqliteStore::Checkpoints() {
+    sqlite3* own = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &own, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(own);
+        own = nullptr;
+    }
+    if (own) sqlite3_busy_timeout(own, 1000);
+    std::unique_lock lock(checkpointMutex);
+    while (true) {
+        checkpointWanted.wait_for(lock, std::chrono::seconds(5), [&] { return checkpointDue || closing; });
+        bool last = closing;
+        checkpointDue = false;
+        lock.unlock();
+        // Passive: copies what no reader still needs and never holds up a writer. Without
+        // a connection of its own (an odd file system), the main one does it under the mutex.
+        if (own) {
+            sqlite3_wal_checkpoint_v2(own, nullptr, last ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE,
+                                      nullptr, nullptr);
+        } else {
+            std::lock_guard storeLock(mutex);
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        }
+        lock.lock();
+        if (last) break;
+    }
+    lock.unlock();
+    sqlite3_close(own);
 }
 
 void SqliteStore::Exec(const char* sql) {

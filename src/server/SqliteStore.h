@@ -5,9 +5,11 @@
 
 #include "Store.h"
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -50,9 +52,20 @@ private:
     void WriteAccount(const Account& account);
     std::optional<int64_t> InsertAccount(const Account& account);
 
+    void Checkpoints();
+
     sqlite3* db = nullptr;
     std::mutex mutex;
     std::map<const char*, sqlite3_stmt*> statements;
+
+    // The journal is copied back into the database file by a thread of its own, on its own
+    // connection, so that no request waits behind that copy and its fsync.
+    std::string path;
+    std::thread checkpointer;
+    std::mutex checkpointMutex;
+    std::condition_variable checkpointWanted;
+    bool checkpointDue = false;
+    bool closing = false;
 };
 
 }  // namespace pwserver

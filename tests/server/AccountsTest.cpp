@@ -32,6 +32,15 @@ TEST_F(Accounts, SignInAnswersTheProfileWithANewTokenEachTime) {
               200);
 }
 
+TEST_F(Accounts, AccountsAndSignInsOutliveARestart) {
+    Player p = NewPlayer("ann@example.org", {{"hearts", 4}, {"boxes", 3}});
+    Get("/api/puzzlewick/save_user_score" + p.Query() + "&score=77");
+    Restart();
+    EXPECT_EQ(Available(Get("/api/puzzlewick/check_heart" + p.Query())), 4);
+    EXPECT_EQ(Get("/api/puzzlewick/my_candy_box" + p.Query()).Json()["data"]["total_box"], 4);
+    EXPECT_EQ(Get("/api/puzzlewick/get_user_ranking").Json()["data"][0]["score"], "77");
+}
+
 TEST_F(Accounts, WrongCredentialsAnswer200WithTheReasonAsText) {
     NewPlayer("ann@example.org");
     const httplib::Params attempts[] = {

@@ -14,6 +14,10 @@ void ServerFixture::SetUp() {
         std::lock_guard lock(logMutex);
         logLines.emplace_back(line);
     });
+    StartServer();
+}
+
+void ServerFixture::StartServer() {
     pwserver::ServerOptions options;
     options.port = 0;
     options.dataDir = dataDir;
@@ -28,6 +32,13 @@ void ServerFixture::SetUp() {
     // The listener is bound already; the first request may still race the accept loop's start.
     for (int i = 0; i < 200 && Get("/api/puzzlewick/get_version").status != 200; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+void ServerFixture::Restart() {
+    app->Stop();
+    serving.join();
+    app.reset();
+    StartServer();
 }
 
 void ServerFixture::TearDown() {

@@ -46,6 +46,9 @@ protected:
     };
     Player NewPlayer(const std::string& username, const json& counts = json::object());
     std::string LogText();
+    // Stops the server and starts a new one on the same data folder.
+    void Restart();
+    void StartServer();
 
     std::string dataDir;
     int port = 0;
