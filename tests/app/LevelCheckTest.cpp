@@ -120,10 +120,13 @@ TEST(LevelCheckTest, EveryShippedLevelPasses) {
     int texts = 0;
     for (const auto& entry : std::filesystem::directory_iterator(ResourceDir() / "Levels"))
         texts += entry.path().extension() == ".txt";
-    ASSERT_GE(texts, 12);
+    ASSERT_GE(texts, 32);
     const pw::test::ProgramRun run = pw::test::RunProgram({"check", (ResourceDir() / "Levels").string()});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find("checked " + std::to_string(texts) + " levels: 0 errors"), std::string::npos) << run.out;
+    // A warning on a shipped level is a slip a player would meet (an ignored digit, a cell
+    // never refilled, a goal nothing can feed), so shipped levels carry none.
+    EXPECT_NE(run.out.find("checked " + std::to_string(texts) + " levels: 0 errors, 0 warnings"), std::string::npos)
+        << run.out;
 }
 
 TEST(LevelCheckTest, AnErrorInAnyFileFailsTheRun) {
