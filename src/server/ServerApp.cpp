@@ -10,6 +10,8 @@
 #include <httplib.h>
 #include <sodium.h>
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -159,6 +161,12 @@ ServerApp::ServerApp(ServerOptions opts) : options(std::move(opts)) {
     // Small JSON answers on kept-alive connections: without this, Nagle's algorithm and the
     // client's delayed ACK hold every answer back for tens of milliseconds.
     server->set_tcp_nodelay(true);
+    // cpp-httplib's default also sets SO_REUSEPORT, which would let a second server bind the
+    // same port and take a share of the requests; a port in use must be refused instead.
+    server->set_socket_options([](int sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server->set_keep_alive_max_count(100000);
     server->set_keep_alive_timeout(10);
     server->set_read_timeout(10, 0);

@@ -131,6 +131,13 @@ TEST(ServerProgram, FirstStartWritesALocalCaThatClientsVerifyAgainst) {
         stranger.set_ca_cert_path("/nonexistent-ca.pem");
         EXPECT_FALSE(stranger.Get("/api/puzzlewick/get_version"));
 
+        // A second server on the same port is refused, not let in to share it.
+        Running second = Start({"--listen", "127.0.0.1:" + std::to_string(port), "--data-dir", dir + "-second"});
+        std::string secondSeen;
+        EXPECT_FALSE(ReadUntil(second.output, std::regex("cannot listen"), match, secondSeen).empty());
+        EXPECT_EQ(Finish(second), 1);
+        std::filesystem::remove_all(dir + "-second");
+
         if (start == 0) firstCa = ReadFile(caPath);
         else EXPECT_EQ(ReadFile(caPath), firstCa);  // kept, so the game's trust stays valid
         EXPECT_EQ(std::filesystem::status(dir + "/tls/server.key").permissions() & std::filesystem::perms::others_read,
