@@ -9,6 +9,7 @@
 #include "ui/KeepUIInScreen.h"
 #include "ui/LevelHud.h"
 #include "ui/LifeShop.h"
+#include "ui/PopupBackdrop.h"
 #include "ui/PrePlay.h"
 #include "ui/RestartLevel.h"
 #include "ui/SaveWarning.h"
@@ -28,6 +29,7 @@ void RegisterUIComponents() {
     pw::ComponentRegistry::Register<KeepUIInScreen>("KeepUIInScreen");
     pw::ComponentRegistry::Register<LifeShop>("LifeShop");
     pw::ComponentRegistry::Register<MovesLabel>("MovesLabel");
+    pw::ComponentRegistry::Register<PopupBackdrop>("PopupBackdrop");
     pw::ComponentRegistry::Register<PrePlay>("PrePlay");
     pw::ComponentRegistry::Register<RestartLevel>("RestartLevel");
     pw::ComponentRegistry::Register<SaveWarning>("SaveWarning");
