@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -157,7 +158,9 @@ ServerApp::ServerApp(ServerOptions opts) : options(std::move(opts)) {
     // Set before binding: the listening socket's options pass to every accepted one.
     int threads = options.threads;
     server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    server->set_payload_max_length(kMaxBody);
+    // The endpoints refuse more than kMaxBody themselves; the hooks take bigger bodies, so a
+    // fault can carry a reply over the game's own bounds.
+    server->set_payload_max_length(options.testHooks ? kMaxHookBody : kMaxBody);
     // Small JSON answers on kept-alive connections: without this, Nagle's algorithm and the
     // client's delayed ACK hold every answer back for tens of milliseconds.
     server->set_tcp_nodelay(true);
@@ -243,10 +246,9 @@ void ServerApp::ServeStatic(const std::string& name, httplib::Response& res) {
 
 void ServerApp::Route() {
     httplib::SSLServer& s = *server;
-    s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    s.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         requestStart = std::chrono::steady_clock::now();
         requestTimed = true;
-        if (hooks && hooks->ApplyFault(req, res)) return httplib::Server::HandlerResponse::Handled;
         return httplib::Server::HandlerResponse::Unhandled;
     });
     // Logged just before the response is written, so a client that sends its next request
@@ -265,41 +267,53 @@ void ServerApp::Route() {
         res.set_content(R"({"status":"failed","message":"server error","data":"server error"})", "application/json");
     });
 
+    // Every endpoint: the body bound, then an armed fault (its body is read by now, so the
+    // connection stays in step), then the endpoint itself.
+    auto guarded = [this](std::function<void(const httplib::Request&, httplib::Response&)> handler) {
+        return [this, handler](const httplib::Request& req, httplib::Response& res) {
+            if (req.body.size() > kMaxBody) {
+                res.status = 413;
+                res.set_content(R"({"status":"failed","message":"request too large","data":"request too large"})",
+                                "application/json");
+                return;
+            }
+            if (hooks && hooks->ApplyFault(req, res)) return;
+            handler(req, res);
+        };
+    };
     auto send = [](httplib::Response& res, const Reply& reply) {
         res.status = reply.status;
         res.set_content(reply.body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
     };
-    auto get = [&](const char* path, Reply (Service::*call)(const Params&)) {
-        s.Get(path, [this, call, send](const httplib::Request& req, httplib::Response& res) {
+    auto withParams = [this, send](Reply (Service::*call)(const Params&)) {
+        return [this, send, call](const httplib::Request& req, httplib::Response& res) {
             send(res, (service.get()->*call)(req.params));
-        });
+        };
     };
-    auto post = [&](const char* path, Reply (Service::*call)(const Params&)) {
-        s.Post(path, [this, call, send](const httplib::Request& req, httplib::Response& res) {
-            send(res, (service.get()->*call)(req.params));
-        });
+    auto plain = [this, send](Reply (Service::*call)() const) {
+        return [this, send, call](const httplib::Request&, httplib::Response& res) {
+            send(res, (service.get()->*call)());
+        };
     };
-    post("/api/puzzlewick/signin", &Service::SignIn);
-    post("/api/confirm_seller_signup_app", &Service::ConfirmSignup);
-    post("/api/signup_with_otp_app", &Service::SignupWithOtp);
-    get("/api/puzzlewick/get_user_profile", &Service::Profile);
-    get("/api/puzzlewick/delete_account", &Service::DeleteAccount);
-    get("/api/puzzlewick/check_heart", &Service::CheckHeart);
-    get("/api/puzzlewick/use_heart", &Service::UseHeart);
-    get("/api/puzzlewick/save_user_score", &Service::SaveScore);
-    get("/api/puzzlewick/my_candy_box", &Service::CandyBox);
-    get("/api/puzzlewick/my_extra_tool", &Service::ExtraTool);
-    get("/api/puzzlewick/open_candy_box", &Service::OpenCandyBox);
-    s.Get("/api/puzzlewick/get_user_ranking",
-          [this, send](const httplib::Request&, httplib::Response& res) { send(res, service->Ranking()); });
-    s.Get("/api/puzzlewick/get_version",
-          [this, send](const httplib::Request&, httplib::Response& res) { send(res, service->Version()); });
-    s.Get("/api/puzzlewick/get_background",
-          [this, send](const httplib::Request&, httplib::Response& res) { send(res, service->Background()); });
-    s.Get("/api/puzzlewick/images",
-          [this, send](const httplib::Request&, httplib::Response& res) { send(res, service->Images()); });
+    s.Post("/api/puzzlewick/signin", guarded(withParams(&Service::SignIn)));
+    s.Post("/api/confirm_seller_signup_app", guarded(withParams(&Service::ConfirmSignup)));
+    s.Post("/api/signup_with_otp_app", guarded(withParams(&Service::SignupWithOtp)));
+    s.Get("/api/puzzlewick/get_user_profile", guarded(withParams(&Service::Profile)));
+    s.Get("/api/puzzlewick/delete_account", guarded(withParams(&Service::DeleteAccount)));
+    s.Get("/api/puzzlewick/check_heart", guarded(withParams(&Service::CheckHeart)));
+    s.Get("/api/puzzlewick/use_heart", guarded(withParams(&Service::UseHeart)));
+    s.Get("/api/puzzlewick/save_user_score", guarded(withParams(&Service::SaveScore)));
+    s.Get("/api/puzzlewick/my_candy_box", guarded(withParams(&Service::CandyBox)));
+    s.Get("/api/puzzlewick/my_extra_tool", guarded(withParams(&Service::ExtraTool)));
+    s.Get("/api/puzzlewick/open_candy_box", guarded(withParams(&Service::OpenCandyBox)));
+    s.Get("/api/puzzlewick/get_user_ranking", guarded([this, send](const httplib::Request&, httplib::Response& res) {
+              send(res, service->Ranking());
+          }));
+    s.Get("/api/puzzlewick/get_version", guarded(plain(&Service::Version)));
+    s.Get("/api/puzzlewick/get_background", guarded(plain(&Service::Background)));
+    s.Get("/api/puzzlewick/images", guarded(plain(&Service::Images)));
     s.Get(R"(/static/([A-Za-z0-9][A-Za-z0-9_.-]{0,99}))",
-          [this](const httplib::Request& req, httplib::Response& res) { ServeStatic(req.matches[1], res); });
+          guarded([this](const httplib::Request& req, httplib::Response& res) { ServeStatic(req.matches[1], res); }));
     if (hooks) hooks->Register(s);
 }
 

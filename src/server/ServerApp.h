@@ -46,6 +46,7 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
 class ServerApp {
 public:
     static constexpr size_t kMaxBody = 64 * 1024;
+    static constexpr size_t kMaxHookBody = 16 * 1024 * 1024;
     static constexpr uintmax_t kMaxStaticFile = 8 * 1024 * 1024;
 
     // Opens the store and the TLS files; throws std::runtime_error saying what failed.

@@ -36,8 +36,8 @@ public:
 
     void Register(httplib::Server& server);
 
-    // Called before routing: when a fault is armed for the path, waits its delay and, if it
-    // names a status or body, answers in place of the endpoint (true).
+    // Called by every endpoint first: when a fault is armed for the path, waits its delay
+    // and, if it names a status or body, answers in place of the endpoint (true).
     bool ApplyFault(const httplib::Request& req, httplib::Response& res);
     // Called once the response is known; hook calls themselves are not recorded.
     void Record(const httplib::Request& req, const httplib::Response& res);

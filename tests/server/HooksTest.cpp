@@ -38,6 +38,24 @@ TEST_F(Hooks, AFaultCanDelayAndOverrideOnlyTheBody) {
     EXPECT_EQ(Get("/api/puzzlewick/get_version").Json()["data"]["version"], "1.3.0");
 }
 
+TEST_F(Hooks, AFaultedFormPostKeepsTheConnectionUsableAndCanCarryAnOversizedReply) {
+    NewPlayer("ann@example.org");
+    const std::string huge(2 * 1024 * 1024, ' ');
+    PostJson("/__test/fault", {{"path", "/api/puzzlewick/signin"}, {"body", "{\"data\":" + huge + "1}"}});
+    auto client = Client();
+    client->set_keep_alive(true);
+    httplib::Params form{{"username", "ann@example.org"}, {"password", kPassword}};
+    auto faulted = client->Post("/api/puzzlewick/signin", form);
+    ASSERT_TRUE(faulted);
+    EXPECT_EQ(faulted->body.size(), huge.size() + 10);
+    auto after = client->Post("/api/puzzlewick/signin", form);  // the same connection
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(json::parse(after->body)["data"].is_object());
+    json log = Get("/__test/requests").Json();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2]["body"], log[log.size() - 1]["body"]);  // the faulted body was read too
+}
+
 TEST_F(Hooks, AResetCutsAPendingDelayShortAndClearsEverything) {
     Player p = NewPlayer("ann@example.org");
     PostJson("/__test/fault", {{"path", "/api/puzzlewick/images"}, {"delay_ms", 60000}, {"status", 503}});
