@@ -99,6 +99,7 @@ protected:
         engine = std::make_unique<Engine>(options);
         std::string why;
         auto window = OpenWindow("Puzzlewick test", why, renderer);
+        if (!window && renderer == "opengl") GTEST_SKIP() << "no GL here: " << why;
         ASSERT_TRUE(window) << why;
         engine->SetDevices(std::move(window), nullptr);
     }
@@ -111,6 +112,11 @@ protected:
 // The software renderer: the one "auto" takes on a machine whose GL is a CPU rasteriser.
 struct SoftwareWindowTest : SdlRenderDeviceTest {
     SoftwareWindowTest() { renderer = "software"; }
+};
+
+// The GL renderer, where the display has GL at all (a CPU rasteriser will do).
+struct GlWindowTest : SdlRenderDeviceTest {
+    GlWindowTest() { renderer = "opengl"; }
 };
 
 TEST_F(SdlRenderDeviceTest, DrawsSpritesThroughTheCameraAndCanvasesOverThem) {
@@ -288,6 +294,60 @@ TEST_F(SoftwareWindowTest, PicturesStayPixelSharpWhenTheWindowChangesSize) {
         EXPECT_EQ(black, side * side / 2) << width << "x" << height;
     }
 }
+
+// A frame whose first picture covers the screen with opaque pixels draws no clear under it;
+// every other frame must still show none of the frame before it.
+void ExpectNothingOfTheFrameBefore(Engine* engine, const test::TempFolder& dir) {
+    World& w = engine->world();
+    w.camera().position = {0, 0, -10};
+    w.camera().orthographicSize = 5;
+    const Vec2 screen = engine->ScreenSize();
+    GameObject* cover = Sprite(w, "Cover", "square", {0, 0});
+    // 100 picture pixels are one unit: twelve units cover the ten-unit-high screen.
+    cover->localScale = {12, 12, 1};
+    auto* coverSprite = cover->GetComponent<SpriteRenderer>();
+    GameObject* small = Sprite(w, "Small", "square", {0, 0});
+    auto* smallSprite = small->GetComponent<SpriteRenderer>();
+    smallSprite->order = 1;
+    smallSprite->color = {0, 0, 1, 1};
+    struct Case {
+        const char* what;
+        bool cover;
+        Color coverColour;
+        float turn;  // degrees
+        Rgb centre, corner;
+    };
+    const Rgb background{18, 16, 30};
+    const Case cases[] = {
+        {"an opaque cover", true, {0, 1, 0, 1}, 0, {0, 0, 255}, {0, 255, 0}},
+        {"no cover", false, {}, 0, {0, 0, 255}, background},
+        {"a see-through cover", true, {0, 1, 0, 0.5f}, 0, {0, 0, 255}, {9, 136, 15}},
+        {"a turned cover", true, {0, 1, 0, 1}, 90, {0, 0, 255}, {0, 255, 0}},
+        {"a faint white cover", true, {1, 1, 1, 0.25f}, 0, {0, 0, 255}, {77, 76, 86}},
+    };
+    for (const Case& c : cases) {
+        // Each case follows a frame of the bright red cover, so a missing clear shows red.
+        coverSprite->visible = true;
+        coverSprite->color = {1, 0, 0, 1};
+        cover->localRotation = 0;
+        engine->RunFrame(1.0 / 60);
+        coverSprite->visible = c.cover;
+        coverSprite->color = c.coverColour;
+        cover->localRotation = c.turn;
+        engine->RunFrame(1.0 / 60);
+        const std::filesystem::path shot = dir.path() / "frame.png";
+        ASSERT_TRUE(engine->screen().SaveScreenshot(shot.string()));
+        std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> image(IMG_Load(shot.string().c_str()), SDL_FreeSurface);
+        ASSERT_TRUE(image) << IMG_GetError();
+        EXPECT_TRUE(Near(PixelAt(image.get(), int(screen.x / 2), int(screen.y / 2)), c.centre, c.what));
+        EXPECT_TRUE(Near(PixelAt(image.get(), 3, 3), c.corner, c.what));
+        EXPECT_TRUE(Near(PixelAt(image.get(), int(screen.x) - 4, int(screen.y) - 4), c.corner, c.what));
+    }
+}
+
+TEST_F(SoftwareWindowTest, AFrameShowsNothingOfTheOneBefore) { ExpectNothingOfTheFrameBefore(engine.get(), dir); }
+
+TEST_F(GlWindowTest, AFrameShowsNothingOfTheOneBefore) { ExpectNothingOfTheFrameBefore(engine.get(), dir); }
 
 TEST_F(SoftwareWindowTest, WithoutVsyncTheDeviceHoldsTheFrameRateItself) {
     EXPECT_FALSE(device().Vsync());

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <system_error>
+#include <thread>
 
 #include "platform/Log.h"
 
@@ -20,6 +22,11 @@ namespace {
 // rasterised, which linear filtering hides while it moves.
 constexpr float kStepsPerOctave = 4;
 constexpr uint64_t kKeepFrames = 300;
+// A picture of more pixels than this is rasterised in horizontal bands on several threads:
+// the background at a phone's full size would otherwise hold up the first frame, and every
+// change of window size, by tens of milliseconds.
+constexpr int kBandedPixels = 200 * 1000;
+constexpr unsigned kMostBands = 4;
 
 // The value of attribute `name` in the first <svg ...> tag, or empty.
 std::string SvgAttribute(const std::string& svg, const std::string& name) {
@@ -128,6 +135,13 @@ SurfacePtr Turned(SDL_Surface* source, PictureCache::Turn turn) {
     return out;
 }
 
+SurfacePtr LoadSvg(const std::string& svg, int w, int h) {
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    SurfacePtr surface(rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr);
+    if (rw) SDL_RWclose(rw);
+    return surface;
+}
+
 }  // namespace
 
 PictureCache::PictureCache(SDL_Renderer* r, std::function<std::filesystem::path(const std::string&)> locateFile)
@@ -179,8 +193,7 @@ const Vec2* PictureCache::NaturalSize(const std::string& name) {
     return p ? &p->size : nullptr;
 }
 
-PictureCache::Made PictureCache::Rasterise(const std::string& name, const Picture& picture, const float view[4], int w,
-                                           int h, Turn turn) {
+std::string PictureCache::SizedSvg(const Picture& picture, const float view[4], int w, int h) {
     // The same drawing with its root sized w x h and showing `view`, stretched to fill: the
     // rasteriser then draws exactly the pixels asked for, whatever part or shape.
     std::string svg;
@@ -194,17 +207,66 @@ PictureCache::Made PictureCache::Rasterise(const std::string& name, const Pictur
                   static_cast<double>(view[3]));
     svg += size;
     svg.append(picture.svg, picture.rootEnd, std::string::npos);
-    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-    SurfacePtr surface(rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr);
-    if (rw) SDL_RWclose(rw);
+    return svg;
+}
+
+SurfacePtr PictureCache::RasteriseInBands(const Picture& picture, const float view[4], int w, int h) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int bands = static_cast<int>(std::min(kMostBands, cores));
+    if (static_cast<long>(w) * h < kBandedPixels || bands < 2 || h < 2 * bands) return LoadSvg(SizedSvg(picture, view, w, h), w, h);
+    // Each band is the same drawing showing its own rows of `view`: the rows of pixels fall
+    // exactly where a single pass puts them, so the bands meet without a seam.
+    std::vector<SurfacePtr> parts(static_cast<size_t>(bands));
+    std::vector<std::thread> workers;
+    for (int b = 0; b < bands; ++b) {
+        const int y0 = h * b / bands, y1 = h * (b + 1) / bands;
+        const float part[4] = {view[0], view[1] + view[3] * static_cast<float>(y0) / static_cast<float>(h), view[2],
+                               view[3] * static_cast<float>(y1 - y0) / static_cast<float>(h)};
+        auto job = [&parts, b, svg = SizedSvg(picture, part, w, y1 - y0), w, rows = y1 - y0] {
+            parts[static_cast<size_t>(b)] = LoadSvg(svg, w, rows);
+        };
+        // The last band is this thread's own; a thread that cannot start leaves its band here.
+        if (b + 1 == bands) {
+            job();
+            continue;
+        }
+        try {
+            workers.emplace_back(job);
+        } catch (const std::system_error&) {
+            job();
+        }
+    }
+    for (std::thread& t : workers) t.join();
+    if (!parts[0]) return nullptr;
+    SurfacePtr whole(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, parts[0]->format->format));
+    for (int b = 0; b < bands && whole; ++b) {
+        SDL_Surface* part = parts[static_cast<size_t>(b)].get();
+        SDL_Rect at{0, h * b / bands, w, 0};
+        if (!part || SDL_SetSurfaceBlendMode(part, SDL_BLENDMODE_NONE) != 0 || SDL_BlitSurface(part, nullptr, whole.get(), &at) != 0)
+            whole.reset();
+    }
+    return whole;
+}
+
+PictureCache::Made PictureCache::Rasterise(const std::string& name, const Picture& picture, const float view[4], int w,
+                                           int h, Turn turn) {
+    SurfacePtr surface = RasteriseInBands(picture, view, w, h);
     if (surface && !(turn == Turn{})) surface = Turned(surface.get(), turn);
+    // The rasteriser gives R, G, B, A bytes, while a window's pixels are usually 0xXXRRGGBB
+    // words. In the window's channel order a software copy mixes pixels on SDL's quicker
+    // blending path instead of swapping red and blue in every one.
+    if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888)
+        surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     Made made;
+    made.opaque = surface && Opaque(surface.get());
+    // An opaque picture is kept without its alpha bytes, in exactly the window's pixel
+    // format, so its software copy is a plain copy of rows.
+    if (made.opaque) surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGB888, 0));
     made.texture.reset(surface ? SDL_CreateTextureFromSurface(renderer, surface.get()) : nullptr);
     if (!made.texture) {
         Log::Warning("picture \"" + name + "\" could not be rasterised: " + SDL_GetError());
         return {};
     }
-    made.opaque = Opaque(surface.get());
     SDL_SetTextureBlendMode(made.texture.get(), SDL_BLENDMODE_BLEND);
     return made;
 }

@@ -91,6 +91,10 @@ private:
         std::vector<RasterKey> failed;
     };
     Picture* PictureFor(const std::string& name);
+    static std::string SizedSvg(const Picture& picture, const float view[4], int w, int h);
+    // The part `view` of the picture at w x h pixels, as the rasteriser gives it; a large
+    // one is rasterised a band of rows on each of several threads.
+    static SurfacePtr RasteriseInBands(const Picture& picture, const float view[4], int w, int h);
     // Rasterises the part `view` of the picture at exactly w x h pixels.
     Made Rasterise(const std::string& name, const Picture& picture, const float view[4], int w, int h, Turn turn = {});
     const Raster* Find(Picture& picture, const RasterKey& key);

@@ -31,7 +31,10 @@ SceneDrawer::SceneDrawer(SDL_Renderer* r, PictureCache& p, TextCache& t) : rende
     }
 }
 
-void SceneDrawer::Draw(World& world, Vec2 screen) {
+void SceneDrawer::Draw(World& world, Vec2 screen, SDL_Color background) {
+    clearPending = true;
+    clearColour = background;
+    screenSize = screen;
     sprites.clear();
     GameObject* root = world.root();
     for (size_t i = 0; i < root->ChildCount(); ++i) CollectSprites(*root->Child(i), 0, sprites);
@@ -49,6 +52,16 @@ void SceneDrawer::Draw(World& world, Vec2 screen) {
     }
     std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [order, canvas] : canvases) DrawCanvasTree(*canvas, 1, screen);
+    if (clearPending) Clear(false, {});
+}
+
+void SceneDrawer::Clear(bool coveredBy, const SDL_FRect& dst) {
+    clearPending = false;
+    // A first copy that fills the whole screen with opaque pixels (the background) leaves
+    // nothing of the clear to see, and the clear would write every pixel once more.
+    if (coveredBy && dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= screenSize.x && dst.y + dst.h >= screenSize.y) return;
+    SDL_SetRenderDrawColor(renderer, clearColour.r, clearColour.g, clearColour.b, clearColour.a);
+    SDL_RenderClear(renderer);
 }
 
 void SceneDrawer::CollectSprites(const GameObject& object, float parentRotation, std::vector<SpriteItem>& out) {
@@ -78,7 +91,8 @@ void SceneDrawer::DrawSprite(World& world, const SpriteItem& item, Vec2 screen) 
     const SDL_FRect clip{0, 0, screen.x, screen.y};
     const PictureCache::Drawn drawn = pictures.Get(sprite.picture, dst, Upright(item.rotation) ? &clip : nullptr);
     if (!drawn.texture) return;
-    Blit(drawn.texture, drawn.dst, item.rotation, nullptr, sprite.color, sprite.color.a, scale.x < 0, scale.y < 0);
+    Blit(drawn.texture, drawn.dst, item.rotation, nullptr, sprite.color, sprite.color.a, scale.x < 0, scale.y < 0,
+         drawn.opaque);
 }
 
 void SceneDrawer::DrawCanvasTree(const GameObject& object, float parentAlpha, Vec2 screen) {
@@ -99,15 +113,17 @@ void SceneDrawer::DrawUIImage(const GameObject& object, float alpha, Vec2 screen
     if (rect.size.x <= 0 || rect.size.y <= 0) return;
     SDL_FRect dst{rect.centre.x - rect.size.x / 2, rect.centre.y - rect.size.y / 2, rect.size.x, rect.size.y};
     SDL_Texture* texture = white.get();
+    bool opaque = false;
     if (!image->picture.empty()) {
         const SDL_FRect clip{0, 0, screen.x, screen.y};
         const PictureCache::Drawn drawn = pictures.Get(image->picture, dst, Upright(rect.rotation) ? &clip : nullptr);
         texture = drawn.texture;
         dst = drawn.dst;
+        opaque = drawn.opaque;
     }
     if (!texture) return;
     const Vec2 scale = object.LossyScale();
-    Blit(texture, dst, rect.rotation, nullptr, image->color, image->color.a * alpha, scale.x < 0, scale.y < 0);
+    Blit(texture, dst, rect.rotation, nullptr, image->color, image->color.a * alpha, scale.x < 0, scale.y < 0, opaque);
 }
 
 void SceneDrawer::DrawUIText(const GameObject& object, float alpha, Vec2 screen) {
@@ -132,15 +148,23 @@ void SceneDrawer::DrawUIText(const GameObject& object, float alpha, Vec2 screen)
 }
 
 void SceneDrawer::Blit(SDL_Texture* texture, const SDL_FRect& dst, float rotation, const SDL_FPoint* pivot, Color tint,
-                       float alpha, bool flipX, bool flipY) {
+                       float alpha, bool flipX, bool flipY, bool opaque) {
     SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
     SDL_SetTextureAlphaMod(texture, Byte(alpha));
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     // Most pictures stand upright: the plain copy skips the software renderer's turning path.
     if (rotation == 0 && flip == 0) {
+        const bool straight = opaque && Byte(alpha) == 255;
+        if (clearPending) Clear(straight, dst);
+        // A picture with no see-through pixel, at full strength, is a straight copy: the
+        // software renderer then moves whole rows instead of mixing every pixel. (A turned
+        // copy keeps blending for the empty corners the turn makes.)
+        SDL_SetTextureBlendMode(texture, straight ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderCopyF(renderer, texture, nullptr, &dst);
         return;
     }
+    if (clearPending) Clear(false, dst);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     // The game turns counter-clockwise for positive angles; SDL turns clockwise.
     SDL_RenderCopyExF(renderer, texture, nullptr, &dst, -rotation, pivot, static_cast<SDL_RendererFlip>(flip));
 }

@@ -21,7 +21,9 @@ class SceneDrawer {
 public:
     SceneDrawer(SDL_Renderer* renderer, PictureCache& pictures, TextCache& texts);
 
-    void Draw(World& world, Vec2 screen);
+    // Fills the whole render target: the clear to `background` is left out when the first
+    // copy covers the screen with opaque pixels anyway.
+    void Draw(World& world, Vec2 screen, SDL_Color background);
 
 private:
     struct SpriteItem {
@@ -38,14 +40,22 @@ private:
     void DrawUIText(const GameObject& object, float alpha, Vec2 screen);
     // Copies `texture` to the rectangle, turned counter-clockwise by `rotation` degrees about
     // `pivot` (pixels from the rectangle's top-left; null for its centre), tinted and faded.
+    // `opaque`: every pixel of the texture is opaque, so an upright full-strength copy needs
+    // no blending.
     void Blit(SDL_Texture* texture, const SDL_FRect& dst, float rotation, const SDL_FPoint* pivot, Color tint,
-              float alpha, bool flipX, bool flipY);
+              float alpha, bool flipX, bool flipY, bool opaque = false);
+    // The clear each frame starts with, done before the first copy unless that copy (an
+    // opaque one when `coveredBy`, to `dst`) hides it.
+    void Clear(bool coveredBy, const SDL_FRect& dst);
 
     SDL_Renderer* renderer;
     PictureCache& pictures;
     TextCache& texts;
     TexturePtr white;  // one opaque pixel, stretched and tinted for plain rectangles
     std::vector<SpriteItem> sprites;
+    bool clearPending = false;
+    SDL_Color clearColour{0, 0, 0, 255};
+    Vec2 screenSize;
 };
 
 }  // namespace pw

@@ -75,6 +75,9 @@ void SdlAudioDevice::Run() {
     // Opening, and SDL's shutdown after a failed open, take their time here rather than
     // in front of the first frame.
     const bool open = OpenMixer(why);
+    // Said before the state is published, so whoever waits for the speaker to be ready finds
+    // the reason already in the log.
+    if (!open) Log::Warning("no sound, the game plays in silence: " + why);
     {
         std::lock_guard lock(mutex);
         state = open ? State::Open : State::Failed;
@@ -84,10 +87,11 @@ void SdlAudioDevice::Run() {
         }
     }
     changed.notify_all();
-    if (!open) {
-        Log::Warning("no sound, the game plays in silence: " + why);
-        return;
-    }
+    if (!open) return;
+    // The sounds are made while the first frames are drawn; on a busy or single-core machine
+    // the frames come first. (Lowered only now: SDL's mixing thread, which the open started,
+    // keeps its own priority.)
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
     for (const auto& [name, recipe] : synth::GameSoundRecipes()) {
         if (std::lock_guard lock(mutex); stopping) return;
         Clip clip;

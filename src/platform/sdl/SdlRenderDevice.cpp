@@ -135,9 +135,7 @@ void SdlRenderDevice::DrawFrame(World& world) {
         if (drawnSize.x > 0) pictures->DropRasters();
         drawnSize = screen;
     }
-    SDL_SetRenderDrawColor(renderer.get(), kBackground.r, kBackground.g, kBackground.b, kBackground.a);
-    SDL_RenderClear(renderer.get());
-    drawer->Draw(world, screen);
+    drawer->Draw(world, screen, kBackground);
 }
 
 void SdlRenderDevice::Render(World& world) {
