@@ -57,6 +57,15 @@ std::string Checkerboard() {
     return svg + "</svg>";
 }
 
+// 512 x 640 pixels of black stripes 7 pixels high every 14 rows on white: large enough to be
+// rasterised in bands, and a band that lands a row off shows at its edge, since no band
+// height is a multiple of 14.
+std::string Stripes() {
+    std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="512" height="640"><rect width="512" height="640" fill="#fff"/>)";
+    for (int y = 0; y < 640; y += 14) svg += "<rect y=\"" + std::to_string(y) + "\" width=\"512\" height=\"7\"/>";
+    return svg + "</svg>";
+}
+
 // Test pictures, drawn here so the test does not depend on the game's art.
 void WriteArt(const test::TempFolder& dir) {
     dir.Write("art/square.svg",
@@ -70,6 +79,7 @@ void WriteArt(const test::TempFolder& dir) {
               R"svg(<stop offset="0" stop-color="#fff6c0"/><stop offset="1" stop-color="#e07010"/></radialGradient></defs>)svg"
               R"svg(<circle cx="60" cy="60" r="56" fill="url(#g)" stroke="#602000" stroke-width="4"/></svg>)svg");
     dir.Write("art/checks.svg", Checkerboard());
+    dir.Write("art/stripes.svg", Stripes());
 }
 
 GameObject* Sprite(World& w, const char* name, const char* picture, Vec3 at, GameObject* parent = nullptr) {
@@ -348,6 +358,30 @@ void ExpectNothingOfTheFrameBefore(Engine* engine, const test::TempFolder& dir) 
 TEST_F(SoftwareWindowTest, AFrameShowsNothingOfTheOneBefore) { ExpectNothingOfTheFrameBefore(engine.get(), dir); }
 
 TEST_F(GlWindowTest, AFrameShowsNothingOfTheOneBefore) { ExpectNothingOfTheFrameBefore(engine.get(), dir); }
+
+TEST_F(SoftwareWindowTest, ALargePictureComesOutWholeFromItsBands) {
+    World& w = engine->world();
+    w.camera().position = {0, 0, -10};
+    w.camera().orthographicSize = 5;
+    const Vec2 screen = engine->ScreenSize();
+    // One picture pixel to one screen pixel.
+    const float scale = 100 / (screen.y / 10);
+    Sprite(w, "Stripes", "stripes", {0, 0})->localScale = {scale, scale, 1};
+    engine->RunFrame(1.0 / 60);
+    const std::filesystem::path shot = dir.path() / "stripes.png";
+    ASSERT_TRUE(engine->screen().SaveScreenshot(shot.string()));
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> image(IMG_Load(shot.string().c_str()), SDL_FreeSurface);
+    ASSERT_TRUE(image) << IMG_GetError();
+    const int left = int(std::lround(screen.x / 2 - 256)), top = int(std::lround(screen.y / 2 - 320));
+    ASSERT_GE(left, 0);
+    ASSERT_GE(top, 0);
+    for (int y = 0; y < 640; ++y)
+        for (int x : {0, 255, 511}) {
+            const Rgb p = PixelAt(image.get(), left + x, top + y);
+            const bool dark = y % 14 < 7;
+            if (dark ? p.r > 24 : p.r < 231) FAIL() << "row " << y << " column " << x << " reads " << p.r;
+        }
+}
 
 TEST_F(SoftwareWindowTest, WithoutVsyncTheDeviceHoldsTheFrameRateItself) {
     EXPECT_FALSE(device().Vsync());
