@@ -10,6 +10,7 @@
 #include "core/SaveKeys.h"
 #include "level/LevelComponents.h"
 #include "level/LevelManager.h"
+#include "map/MapComponents.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "progress/ProgressComponents.h"
@@ -27,6 +28,7 @@ GameApp::GameApp(GameOptions options) : opts(std::move(options)) {
     RegisterBoardComponents();
     RegisterUIComponents();
     RegisterProgressComponents();
+    RegisterMapComponents();
     eng = std::make_unique<pw::Engine>(opts.engine);
     sounds = std::make_unique<SoundBase>(*eng);
     music = std::make_unique<MusicBase>(*eng);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/ScriptBoard.h"
+#include "app/ScriptMap.h"
 #include "app/TextParsing.h"
 #include "core/GameState.h"
 #include "core/SaveKeys.h"
@@ -234,6 +235,15 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int n) {
         }
         return Fail(n, "the level screen has no " + w[1] + " button");
     }
+    if (cmd == "map") {
+        int number = 0;
+        if (!need(1)) return false;
+        if (!ParseNumberIn(w[1], 1, kMaxLevelNumber, number))
+            return Fail(n, "map takes a level number, " + RangeText(1, kMaxLevelNumber));
+        std::string why;
+        if (!ScriptTapMapLevel(Game().engine(), number, why)) return Fail(n, "map " + w[1] + ": " + why);
+        return true;
+    }
     if (cmd == "dump") {
         if (!need(0)) return false;
         out << Dump().dump() << "\n";
@@ -293,6 +303,7 @@ nlohmann::json ScriptRunner::Dump() {
     nlohmann::json d = nlohmann::json::object();
     LevelManager* lm = LevelManager::THIS;
     d["scene"] = game ? game->engine().sceneName() : "";
+    d["map"] = ScriptDumpMap();
     if (!lm) {
         d["state"] = "none";
         return d;

@@ -1,5 +1,6 @@
 #include "level/LevelManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "board/Item.h"
@@ -152,6 +153,11 @@ void LevelManager::EnterState(GameState state) {
             break;
         case GameState::PreFailed:
             Show(pw::ObjectRef(world().FindPath("CanvasGlobal/PreFailed")), true);
+            break;
+        case GameState::Map:
+            // Leaving a level (won, or given up) leads to the map, where the next one is picked.
+            EnableMap(true);
+            OnMapState.Fire();
             break;
         default:
             break;
@@ -314,6 +320,8 @@ void LevelManager::EnableMap(bool enable) {
         camera.position = {0, 0, -10};
     }
     world().DestroyChildren(GameField.get());
+    // The cells go with the field's children; nothing may reach them through the board after.
+    std::fill(squaresArray.begin(), squaresArray.end(), nullptr);
 }
 
 void LevelManager::InitLevel() {

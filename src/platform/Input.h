@@ -16,6 +16,7 @@ struct Input {
     bool pointerHeld = false;
     bool pointerPressed = false;   // went down this frame
     bool pointerReleased = false;  // went up this frame
+    float wheel = 0;               // wheel notches this frame, positive away from the player
     std::unordered_set<int> keysReleased;
 
     bool KeyReleased(Key k) const { return keysReleased.count(static_cast<int>(k)) > 0; }
@@ -23,6 +24,7 @@ struct Input {
     // For the frame loop and for scripted play.
     void BeginFrame() {
         pointerPressed = pointerReleased = false;
+        wheel = 0;
         keysReleased.clear();
     }
     void Press(Vec2 at) {

@@ -3,6 +3,7 @@
 #include "board/BoardComponents.h"
 #include "level/LevelComponents.h"
 #include "level/LevelManager.h"
+#include "map/MapComponents.h"
 #include "progress/ProgressComponents.h"
 #include "sound/SoundBase.h"
 #include "ui/UIComponents.h"
@@ -12,6 +13,7 @@ GameScene::GameScene(pw::EngineOptions options) {
     RegisterBoardComponents();
     RegisterUIComponents();
     RegisterProgressComponents();
+    RegisterMapComponents();
     eng = std::make_unique<pw::Engine>(std::move(options));
     sounds = std::make_unique<SoundBase>(*eng);
     music = std::make_unique<MusicBase>(*eng);

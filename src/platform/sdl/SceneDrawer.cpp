@@ -43,7 +43,10 @@ void SceneDrawer::Draw(World& world, Vec2 screen, SDL_Color background) {
         return std::make_tuple(static_cast<int>(a.sprite->layer), a.sprite->order, -a.position.z, a.treeIndex) <
                std::make_tuple(static_cast<int>(b.sprite->layer), b.sprite->order, -b.position.z, b.treeIndex);
     });
-    for (const SpriteItem& item : sprites) DrawSprite(world, item, screen);
+    for (const SpriteItem& item : sprites) {
+        if (item.text) DrawWorldText(world, item, screen);
+        else DrawSprite(world, item, screen);
+    }
 
     std::vector<std::pair<int, const GameObject*>> canvases;
     for (size_t i = 0; i < root->ChildCount(); ++i) {
@@ -68,8 +71,13 @@ void SceneDrawer::CollectSprites(const GameObject& object, float parentRotation,
     if (!Shows(object)) return;
     const float rotation = parentRotation + object.localRotation;
     for (const auto& c : object.components())
-        if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get()); s && s->enabled && s->visible && !s->picture.empty())
-            out.push_back({s, &object, object.Position(), rotation, out.size()});
+        if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get()); s && s->enabled && s->visible) {
+            if (!s->picture.empty()) out.push_back({s, nullptr, &object, object.Position(), rotation, out.size()});
+            // A label outside any canvas (a map marker's number) is drawn in the world with
+            // the sprite's layer and order, over the sprite's own picture.
+            if (auto* t = object.isUI ? nullptr : object.GetComponent<Text>(); t && t->enabled && !t->text.empty())
+                out.push_back({s, t, &object, object.Position(), rotation, out.size()});
+        }
     for (size_t i = 0; i < object.ChildCount(); ++i) CollectSprites(*object.Child(i), rotation, out);
 }
 
@@ -93,6 +101,22 @@ void SceneDrawer::DrawSprite(World& world, const SpriteItem& item, Vec2 screen) 
     if (!drawn.texture) return;
     Blit(drawn.texture, drawn.dst, item.rotation, nullptr, sprite.color, sprite.color.a, scale.x < 0, scale.y < 0,
          drawn.opaque);
+}
+
+void SceneDrawer::DrawWorldText(World& world, const SpriteItem& item, Vec2 screen) {
+    const Text& text = *item.text;
+    if (text.color.a <= 0) return;
+    // The font size counts in picture pixels, a hundredth of a world unit, as pictures do.
+    const float pixelsPerUnit = screen.y / (2 * world.camera().orthographicSize);
+    const Vec2 scale = item.object->LossyScale();
+    const int pixelSize = static_cast<int>(std::lround(text.fontSize / 100 * pixelsPerUnit * std::abs(scale.y)));
+    if (pixelSize < 4) return;
+    const Vec2 centre = world.engine().WorldToScreen(item.position);
+    if (centre.x < -pixelSize * 4 || centre.y < -pixelSize || centre.x > screen.x + pixelSize * 4 || centre.y > screen.y + pixelSize) return;
+    const TextCache::Rendered r = texts.Get(text.text, pixelSize, text.bold, text.color, TTF_WRAPPED_ALIGN_CENTER);
+    if (!r.texture) return;
+    const SDL_FRect dst{centre.x - r.size.x / 2, centre.y - r.size.y / 2, r.size.x, r.size.y};
+    Blit(r.texture, dst, item.rotation, nullptr, Color{1, 1, 1, 1}, text.color.a, false, false);
 }
 
 void SceneDrawer::DrawCanvasTree(const GameObject& object, float parentAlpha, Vec2 screen) {

@@ -15,6 +15,7 @@ namespace pw {
 class World;
 class GameObject;
 class SpriteRenderer;
+class Text;
 struct ScreenRect;
 
 class SceneDrawer {
@@ -27,7 +28,8 @@ public:
 
 private:
     struct SpriteItem {
-        const SpriteRenderer* sprite;
+        const SpriteRenderer* sprite;  // its layer and order; its picture unless `text` is set
+        const Text* text;              // a label drawn in world space at the sprite's place
         const GameObject* object;
         Vec3 position;   // world, worked out once per frame
         float rotation;  // degrees, counter-clockwise, summed up the tree
@@ -35,6 +37,7 @@ private:
     };
     void CollectSprites(const GameObject& object, float parentRotation, std::vector<SpriteItem>& out);
     void DrawSprite(World& world, const SpriteItem& item, Vec2 screen);
+    void DrawWorldText(World& world, const SpriteItem& item, Vec2 screen);
     void DrawCanvasTree(const GameObject& object, float parentAlpha, Vec2 screen);
     void DrawUIImage(const GameObject& object, float alpha, Vec2 screen);
     void DrawUIText(const GameObject& object, float alpha, Vec2 screen);

@@ -84,6 +84,11 @@ bool SdlRenderDevice::PollEvents(Input& input) {
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
                 input.Release(ToPixels(e.button.x, e.button.y));
             break;
+        case SDL_MOUSEWHEEL: {
+            const float notches = e.wheel.preciseY;
+            input.wheel += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches;
+            break;
+        }
         case SDL_FINGERDOWN:
             // One pointer: a second finger is ignored until the first lifts.
             if (!finger) {

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/GameApp.h"
+#include "core/GameState.h"
+#include "core/SaveKeys.h"
+#include "level/LevelManager.h"
+#include "map/LevelsMap.h"
+#include "map/MapCamera.h"
+#include "map/MapLevel.h"
+#include "platform/Widgets.h"
+
+namespace {
+
+// The level map in a real window, saved as PNGs beside the other screenshots for a person
+// to look at: a player part-way through, the top of the map, and a level picked on it.
+struct MapScreenshotTest : ::testing::Test {
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+        GameOptions options;
+        options.engine.headless = true;
+        options.engine.seed = 5;
+        app = std::make_unique<GameApp>(options);
+        std::string why;
+        ASSERT_TRUE(app->OpenDevices(why)) << why;
+    }
+    pw::Engine& engine() { return app->engine(); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine().RunFrame(1.0 / 60.0);
+    }
+    void Save(const std::string& name) {
+        const std::filesystem::path dir = PW_SHOTS_DIR;
+        std::filesystem::create_directories(dir);
+        const std::string path = (dir / name).string();
+        engine().screen().Render(engine().world());
+        ASSERT_TRUE(engine().screen().SaveScreenshot(path));
+        EXPECT_GT(std::filesystem::file_size(path), 40000u) << name;
+    }
+    std::unique_ptr<GameApp> app;
+};
+
+TEST_F(MapScreenshotTest, TheMapDrawsWithItsMarkersStarsLocksAndCharacter) {
+    const int stars[] = {3, 2, 3, 1, 2};
+    for (int level = 1; level <= 5; ++level) engine().settings().SetInt(SaveKeys::StarsCount(level), stars[level - 1]);
+    app->StartLevel(1);
+    ASSERT_TRUE(engine().AdvanceUntil([] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; }, 30));
+    LevelManager::THIS->gameStatus(GameState::Map);
+    Frames(30);
+    ASSERT_NE(LevelsMap::_instance, nullptr);
+    EXPECT_EQ(LevelsMap::_instance->CharacterLevel->Number, 6);
+    Save("map.png");
+
+    LevelsMap& map = *LevelsMap::_instance;
+    map.mapCamera->SetPosition({0, 1000});
+    Frames(5);
+    Save("map_top.png");
+
+    map.SetCameraToCharacter();
+    Frames(2);
+    const pw::Vec2 at = engine().WorldToScreen(map.GetLevel(4)->gameObject()->Position());
+    engine().input().Press(at);
+    Frames(1);
+    engine().input().Release(at);
+    Frames(40);
+    EXPECT_TRUE(engine().world().FindPath("CanvasGlobal/MenuPlay")->activeInHierarchy());
+    Save("map_menuplay.png");
+}
+
+}  // namespace
