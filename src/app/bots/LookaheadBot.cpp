@@ -101,13 +101,12 @@ public:
         for (const BotMove& m : moves) judged.push_back(JudgeSwap(real, m));
         if (moves.size() == 1) return moves.front();
 
-        const std::vector<std::string> rows = Notation(real);
         const Statics outer = Statics::Now();
         own.Restore();
         size_t best = 0;
         int bestScore = -1;
         for (size_t i = 0; i < moves.size(); ++i) {
-            const int score = Try(real, rows, moves[i]);
+            const int score = Try(real, moves[i]);
             if (score > bestScore || (score == bestScore && BetterSwap(judged[i], judged[best]))) {
                 best = i;
                 bestScore = score;
@@ -118,20 +117,42 @@ public:
     }
 
     // The points the swap scored on the second board, or -1 when it could not be played there.
-    int Try(const LevelManager& real, const std::vector<std::string>& rows, const BotMove& move) {
+    int Try(const LevelManager& real, const BotMove& move) {
         pw::Engine& e = shadow->engine();
         e.AdvanceUntil([&] { return level->gameStatus() == GameState::Playing && BoardStill(*level); }, kCascadeLimit);
         level->DragBlocked(true);
+        MatchObstacles(real);
         std::string why;
-        const bool laid = ApplyBoardNotation(*level, rows, why);
+        const bool laid = ApplyBoardNotation(*level, Notation(real), why);
         level->DragBlocked(false);
         if (!laid) return -1;
+        // The level clock runs while the second board is still, as the real one does; left
+        // alone it would end that level after a minute of tries, and every try after would
+        // wait out its whole limit for a board that never plays again.
+        level->timeleft = 59;
         level->Limit = 9999;
         level->myProduct = real.myProduct;
         LevelManager::Score = 0;
         if (!DragPiece(*level, move.col, move.row, move.dir, kBotDrag, why)) return -1;
         e.AdvanceUntil([&] { return level->gameStatus() == GameState::Playing && BoardStill(*level); }, kCascadeLimit);
         return LevelManager::Score;
+    }
+
+    // The refill drops a solid box in with every fifth new piece and a thriving block spreads
+    // after a move that spares them all, so each try leaves the second board's boxes, blocks
+    // and cages unlike the real one's; they are made alike before the next, or a box in the
+    // way would refuse the pieces laid out and a cage the swap. Only the second board's score
+    // and multiplier see what this breaks, and both are set afterwards.
+    void MatchObstacles(const LevelManager& real) {
+        for (Square* s : level->squaresArray) {
+            const Square* r = real.GetSquare(s->col, s->row);
+            if (!r || r->type == s->type) continue;
+            if (s->type == SquareTypes::SOLIDBLOCK || s->type == SquareTypes::THRIVING || s->type == SquareTypes::WIREBLOCK)
+                s->DestroyBlock();
+            if ((r->type == SquareTypes::SOLIDBLOCK || r->type == SquareTypes::THRIVING) && s->type != r->type)
+                level->CreateObstacles(s->col, s->row, s, r->type);
+        }
+        level->thrivingBlockDestroyed = false;
     }
 
     // The real board's pieces, in the board notation; a cell the second board cannot fill
