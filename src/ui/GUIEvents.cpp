@@ -5,6 +5,7 @@
 #include "platform/Prefab.h"
 #include "platform/Widgets.h"
 #include "sound/SoundBase.h"
+#include "ui/LifeShop.h"
 
 namespace {
 void Click() {
@@ -17,7 +18,8 @@ void GUIEvents::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
     if (name == "Settings") action = Action::Settings;
     else if (name == "Play") action = Action::Play;
     else if (name == "Pause") action = Action::Pause;
-    else ctx.Fail("GUIEvents: \"" + name + "\" is not Settings, Play or Pause");
+    else if (name == "BuyLifeShop") action = Action::BuyLifeShop;
+    else ctx.Fail("GUIEvents: \"" + name + "\" is not Settings, Play, Pause or BuyLifeShop");
 }
 
 void GUIEvents::Start() {
@@ -28,6 +30,7 @@ void GUIEvents::Start() {
             case Action::Settings: Settings(); break;
             case Action::Play: Play(); break;
             case Action::Pause: Pause(); break;
+            case Action::BuyLifeShop: BuyLifeShop(); break;
         }
     });
 }
@@ -49,3 +52,5 @@ void GUIEvents::Pause() {
     if (level && level->gameStatus() == GameState::Playing)
         if (pw::GameObject* menu = world().FindPath("CanvasGlobal/MenuPause")) menu->SetActive(true);
 }
+
+void GUIEvents::BuyLifeShop() { LifeShop::BuyLifeShop(world()); }

@@ -1,12 +1,12 @@
 #pragma once
 // A plain screen button that is not part of a pop-up panel: the settings, play and pause
-// buttons. Which one it is comes from the scene data ("action"), resolved once.
+// buttons, and the lives on the start screen that offer the life shop. Which one it is comes from the scene data ("action"), resolved once.
 
 #include "platform/GameObject.h"
 
 class GUIEvents : public pw::Component {
 public:
-    enum class Action { Settings, Play, Pause };
+    enum class Action { Settings, Play, Pause, BuyLifeShop };
     Action action = Action::Pause;
 
     void Configure(const nlohmann::json& fields, pw::LoadContext& ctx) override;
@@ -15,4 +15,5 @@ public:
     void Settings();
     void Play();
     void Pause();
+    void BuyLifeShop();
 };

@@ -117,7 +117,9 @@ void Counter_::LateUpdate() {
     LevelManager* lm = LevelManager::THIS;
     if (kind == Kind::Unread) Read();
     pw::Text* t = txt.get();
-    if (!lm || !t || kind == Kind::None) return;
+    // The player's lives and gems read the store alone, so the start screen shows them too.
+    const bool playerValue = kind == Kind::Lifes || kind == Kind::Gems;
+    if ((!lm && !playerValue) || !t || kind == Kind::None) return;
     if (kind == Kind::Limit) {
         UpdateLimit(*t);
         return;

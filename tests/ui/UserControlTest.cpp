@@ -5,6 +5,7 @@
 #include "level/LevelManager.h"
 #include "platform/StoredSettings.h"
 #include "platform/Widgets.h"
+#include "progress/InitScript.h"
 
 namespace {
 
@@ -34,8 +35,9 @@ TEST_F(UserControlTest, TrialPlayStartsTheStoredLevelAsAGuest) {
         [] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; }, 10));
     EXPECT_EQ(engine().sceneName(), "game");
     EXPECT_EQ(LevelManager::THIS->currentLevel, 2);
-    // A guest has no server hearts to show.
-    EXPECT_FALSE(engine().world().FindPath("Canvas/Panel/HudBar/Hearts")->activeSelf());
+    // A guest has no server hearts to show, but plays on the lives of this device.
+    EXPECT_FALSE(engine().world().FindPath("Canvas/Panel/HudBar/ServerHearts")->activeSelf());
+    EXPECT_TRUE(engine().world().FindPath("Canvas/Panel/HudBar/Hearts")->activeInHierarchy());
 }
 
 TEST_F(UserControlTest, TheBackKeyLeavesTheGameFromTheStartScreenUnlessAPopupIsOpen) {
@@ -49,6 +51,26 @@ TEST_F(UserControlTest, TheBackKeyLeavesTheGameFromTheStartScreenUnlessAPopupIsO
     engine().input().ReleaseKey(pw::Key::Back);
     engine().RunFrame();
     EXPECT_TRUE(engine().quitting());
+}
+
+TEST_F(UserControlTest, TheStartScreenShowsLivesAndGemsAndOffersLivesOnlyBelowTheCap) {
+    engine().LoadScene("main");
+    engine().RunFrame();
+    auto text = [&](const char* path) { return engine().world().FindPath(path)->GetComponent<pw::Text>()->text; };
+    auto shown = [&](const char* path) { return engine().world().FindPath(path)->activeInHierarchy(); };
+    EXPECT_EQ(text("Canvas/LivesBar/Heart/Lifes"), "5") << "a first launch hands out five";
+    EXPECT_EQ(text("Canvas/LivesBar/Clock"), "   Full");
+    EXPECT_EQ(text("Canvas/GemsBar/Gems"), "20");
+
+    Press("Canvas/LivesBar");
+    EXPECT_FALSE(shown("CanvasGlobal/LiveShop")) << "nothing to sell at the cap";
+    InitScript::Instance->SpendLife(2);
+    engine().RunFrame();
+    EXPECT_EQ(text("Canvas/LivesBar/Heart/Lifes"), "3");
+    EXPECT_NE(text("Canvas/LivesBar/Clock"), "   Full");
+    Press("Canvas/LivesBar");
+    EXPECT_TRUE(shown("CanvasGlobal/LiveShop"));
+    EXPECT_TRUE(shown("CanvasGlobal/LiveShop/Image/BuyLife")) << "off the level the refill is on sale";
 }
 
 }  // namespace
