@@ -95,14 +95,19 @@ void Service::Refill(Account& account, int64_t now) {
     }
 }
 
-std::optional<int64_t> Service::Authenticate(const Params& query) {
+std::optional<Service::SignedIn> Service::Credentials(const Params& query) {
     auto id = Field(query, "user_id");
     auto token = Field(query, "user_token");
     if (!id || !token) return std::nullopt;
     auto userId = ParseStrictInt(*id, 1, std::numeric_limits<int64_t>::max());
     if (!userId || !Secrets::LooksLikeToken(*token)) return std::nullopt;
-    if (!store.TokenBelongsTo(*userId, Secrets::TokenDigest(*token))) return std::nullopt;
-    return userId;
+    return SignedIn{*userId, Secrets::TokenDigest(*token)};
+}
+
+std::optional<Account> Service::UpdateSignedIn(const Params& query, const std::function<bool(Account&)>& change) {
+    auto who = Credentials(query);
+    if (!who) return std::nullopt;
+    return store.UpdateSignedIn(who->id, who->digest, change);
 }
 
 json Service::ProfileBody(const Account& account, const std::string& token, const json& popup) {
@@ -239,10 +244,8 @@ Reply Service::SignupWithOtp(const Params& form) {
 }
 
 Reply Service::Profile(const Params& query) {
-    auto id = Authenticate(query);
-    if (!id) return Unauthorized();
     int64_t now = clock.Now();
-    auto account = store.UpdateAccount(*id, [&](Account& a) {
+    auto account = UpdateSignedIn(query, [&](Account& a) {
         Account before = a;
         Refill(a, now);
         return a.hearts != before.hearts || a.heartStamp != before.heartStamp;
@@ -252,17 +255,15 @@ Reply Service::Profile(const Params& query) {
 }
 
 Reply Service::DeleteAccount(const Params& query) {
-    auto id = Authenticate(query);
-    if (!id || !store.DeleteAccount(*id)) return Unauthorized();
-    Log("deleted account " + std::to_string(*id));
+    auto who = Credentials(query);
+    if (!who || !store.TokenBelongsTo(who->id, who->digest) || !store.DeleteAccount(who->id)) return Unauthorized();
+    Log("deleted account " + std::to_string(who->id));
     return {200, {{"status", "success"}, {"message", "account deleted"}, {"data", ""}}};
 }
 
 Reply Service::CheckHeart(const Params& query) {
-    auto id = Authenticate(query);
-    if (!id) return Unauthorized();
     int64_t now = clock.Now();
-    auto account = store.UpdateAccount(*id, [&](Account& a) {
+    auto account = UpdateSignedIn(query, [&](Account& a) {
         Account before = a;
         Refill(a, now);
         return a.hearts != before.hearts || a.heartStamp != before.heartStamp;
@@ -272,11 +273,9 @@ Reply Service::CheckHeart(const Params& query) {
 }
 
 Reply Service::UseHeart(const Params& query) {
-    auto id = Authenticate(query);
-    if (!id) return Unauthorized();
     int64_t now = clock.Now();
     bool spent = false;
-    auto account = store.UpdateAccount(*id, [&](Account& a) {
+    auto account = UpdateSignedIn(query, [&](Account& a) {
         Account before = a;
         Refill(a, now);
         if (a.hearts > 0) {
@@ -294,13 +293,14 @@ Reply Service::UseHeart(const Params& query) {
 }
 
 Reply Service::SaveScore(const Params& query) {
-    auto id = Authenticate(query);
-    if (!id) return Unauthorized();
+    auto who = Credentials(query);
+    if (!who) return Unauthorized();
     auto text = Field(query, "score");
     auto score = text ? ParseStrictInt(*text, 0, kMaxScore) : std::nullopt;
+    if (!score && !store.TokenBelongsTo(who->id, who->digest)) return Unauthorized();
     if (!score) return {400, {{"status", false}, {"message", "score must be an integer from 0 to 100000000"},
                               {"data", false}}};
-    auto best = store.SaveScore(*id, *score, clock.Now(), [](Account& a) { ++a.boxes; });
+    auto best = store.SaveScore(who->id, who->digest, *score, clock.Now(), [](Account& a) { ++a.boxes; });
     if (!best) return Unauthorized();
     return {200, {{"status", true}, {"message", *best ? "new best score" : "score saved"}, {"data", true},
                   {"popup", NextAdvert()}}};
@@ -325,20 +325,20 @@ Reply Service::Ranking() {
 }
 
 Reply Service::CandyBox(const Params& query) {
-    auto id = Authenticate(query);
-    if (!id) return Unauthorized();
-    auto account = store.UpdateAccount(*id, [](Account&) { return false; });
+    auto account = UpdateSignedIn(query, [](Account&) { return false; });
     if (!account) return Unauthorized();
     return {200, {{"status", "success"}, {"message", ""}, {"data", {{"total_box", account->boxes}}}}};
 }
 
 Reply Service::ExtraTool(const Params& query) {
-    auto id = Authenticate(query);
-    if (!id) return Unauthorized();
     auto use = Field(query, "use_type");
-    if (use && *use != "ScoreX2" && *use != "ScoreX3") return Fail(400, "use_type must be ScoreX2 or ScoreX3");
+    if (use && *use != "ScoreX2" && *use != "ScoreX3") {
+        auto who = Credentials(query);
+        if (!who || !store.TokenBelongsTo(who->id, who->digest)) return Unauthorized();
+        return Fail(400, "use_type must be ScoreX2 or ScoreX3");
+    }
     bool none = false;
-    auto account = store.UpdateAccount(*id, [&](Account& a) {
+    auto account = UpdateSignedIn(query, [&](Account& a) {
         if (!use) return false;
         int64_t& held = *use == "ScoreX2" ? a.scoreX2 : a.scoreX3;
         if (held <= 0) {
@@ -355,10 +355,8 @@ Reply Service::ExtraTool(const Params& query) {
 }
 
 Reply Service::OpenCandyBox(const Params& query) {
-    auto id = Authenticate(query);
-    if (!id) return Unauthorized();
     std::string code;
-    auto account = store.UpdateAccount(*id, [&](Account& a) {
+    auto account = UpdateSignedIn(query, [&](Account& a) {
         if (a.boxes <= 0) return false;
         --a.boxes;
         {

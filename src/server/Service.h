@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -77,7 +78,14 @@ public:
     static void Refill(Account& account, int64_t now);
 
 private:
-    std::optional<int64_t> Authenticate(const Params& query);
+    struct SignedIn {
+        int64_t id = 0;
+        std::string digest;
+    };
+    // The account and token digest a request names, when both are well formed; whether
+    // they belong together the store checks with the work the request asks for.
+    static std::optional<SignedIn> Credentials(const Params& query);
+    std::optional<Account> UpdateSignedIn(const Params& query, const std::function<bool(Account&)>& change);
     nlohmann::json ProfileBody(const Account& account, const std::string& token, const nlohmann::json& popup);
     nlohmann::json NextAdvert();
     nlohmann::json SignInAdvert();

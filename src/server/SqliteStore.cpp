@@ -297,8 +297,7 @@ bool SqliteStore::DeleteAccount(int64_t id) {
     return removed;
 }
 
-std::optional<Account> SqliteStore::UpdateAccount(int64_t id, const std::function<bool(Account&)>& change) {
-    std::lock_guard lock(mutex);
+std::optional<Account> SqliteStore::Update(int64_t id, const std::function<bool(Account&)>& change) {
     Transaction tx(*this);
     auto account = LoadAccount(id);
     if (!account) return std::nullopt;
@@ -309,6 +308,24 @@ std::optional<Account> SqliteStore::UpdateAccount(int64_t id, const std::functio
     return account;
 }
 
+bool SqliteStore::TokenKnown(int64_t id, const std::string& digest) {
+    Statement query = Prepare("SELECT 1 FROM tokens WHERE digest = ? AND user_id = ?");
+    query.Bind(1, digest).Bind(2, id);
+    return query.Step();
+}
+
+std::optional<Account> SqliteStore::UpdateAccount(int64_t id, const std::function<bool(Account&)>& change) {
+    std::lock_guard lock(mutex);
+    return Update(id, change);
+}
+
+std::optional<Account> SqliteStore::UpdateSignedIn(int64_t id, const std::string& digest,
+                                                   const std::function<bool(Account&)>& change) {
+    std::lock_guard lock(mutex);
+    if (!TokenKnown(id, digest)) return std::nullopt;
+    return Update(id, change);
+}
+
 void SqliteStore::AddToken(int64_t id, const std::string& digest, int64_t now) {
     std::lock_guard lock(mutex);
     Prepare("INSERT INTO tokens(digest, user_id, created) VALUES(?, ?, ?)").Bind(1, digest).Bind(2, id).Bind(3, now).Step();
@@ -316,14 +333,13 @@ void SqliteStore::AddToken(int64_t id, const std::string& digest, int64_t now) {
 
 bool SqliteStore::TokenBelongsTo(int64_t id, const std::string& digest) {
     std::lock_guard lock(mutex);
-    Statement query = Prepare("SELECT 1 FROM tokens WHERE digest = ? AND user_id = ?");
-    query.Bind(1, digest).Bind(2, id);
-    return query.Step();
+    return TokenKnown(id, digest);
 }
 
-std::optional<bool> SqliteStore::SaveScore(int64_t id, int64_t score, int64_t now,
+std::optional<bool> SqliteStore::SaveScore(int64_t id, const std::string& digest, int64_t score, int64_t now,
                                            const std::function<void(Account&)>& onBest) {
     std::lock_guard lock(mutex);
+    if (!TokenKnown(id, digest)) return std::nullopt;
     Transaction tx(*this);
     auto account = LoadAccount(id);
     if (!account) return std::nullopt;

@@ -30,7 +30,9 @@ public:
     std::optional<Account> UpdateAccount(int64_t id, const std::function<bool(Account&)>& change) override;
     void AddToken(int64_t id, const std::string& digest, int64_t now) override;
     bool TokenBelongsTo(int64_t id, const std::string& digest) override;
-    std::optional<bool> SaveScore(int64_t id, int64_t score, int64_t now,
+    std::optional<Account> UpdateSignedIn(int64_t id, const std::string& digest,
+                                          const std::function<bool(Account&)>& change) override;
+    std::optional<bool> SaveScore(int64_t id, const std::string& digest, int64_t score, int64_t now,
                                   const std::function<void(Account&)>& onBest) override;
     int64_t ScoreCount() override;
     std::vector<RankingRow> Ranking(int limit) override;
@@ -49,6 +51,8 @@ private:
     Statement Prepare(const char* sql);
     void Exec(const char* sql);
     std::optional<Account> LoadAccount(int64_t id);
+    bool TokenKnown(int64_t id, const std::string& digest);
+    std::optional<Account> Update(int64_t id, const std::function<bool(Account&)>& change);
     void WriteAccount(const Account& account);
     std::optional<int64_t> InsertAccount(const Account& account);
 

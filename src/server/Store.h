@@ -57,10 +57,15 @@ public:
 
     virtual void AddToken(int64_t id, const std::string& digest, int64_t now) = 0;
     virtual bool TokenBelongsTo(int64_t id, const std::string& digest) = 0;
+    // UpdateAccount for a request that names an account and a token: nullopt unless the
+    // token (its digest) belongs to that account. The check and the change are one step.
+    virtual std::optional<Account> UpdateSignedIn(int64_t id, const std::string& digest,
+                                                  const std::function<bool(Account&)>& change) = 0;
 
     // Stores the score and, when it beats the account's best, makes it the best and runs
-    // onBest on the account inside the same transaction. nullopt when there is no account.
-    virtual std::optional<bool> SaveScore(int64_t id, int64_t score, int64_t now,
+    // onBest on the account inside the same transaction. nullopt unless the token (its
+    // digest) belongs to the account.
+    virtual std::optional<bool> SaveScore(int64_t id, const std::string& digest, int64_t score, int64_t now,
                                           const std::function<void(Account&)>& onBest) = 0;
     virtual int64_t ScoreCount() = 0;
     virtual std::vector<RankingRow> Ranking(int limit) = 0;

@@ -165,6 +165,10 @@ TEST_F(Accounts, AnUnknownIdOrTokenIsRefusedWith401) {
     for (const std::string& query : cases) {
         EXPECT_EQ(Get("/api/puzzlewick/get_user_profile" + query).status, 401) << query;
         EXPECT_EQ(Get("/api/puzzlewick/use_heart" + query).status, 401) << query;
+        // A stranger learns nothing about the other fields either.
+        std::string more = query.empty() ? "?" : query + "&";
+        EXPECT_EQ(Get("/api/puzzlewick/save_user_score" + more + "score=x").status, 401) << query;
+        EXPECT_EQ(Get("/api/puzzlewick/my_extra_tool" + more + "use_type=x").status, 401) << query;
     }
     Answer profile = Get("/api/puzzlewick/get_user_profile" + ann.Query());
     ASSERT_EQ(profile.status, 200);
