@@ -118,4 +118,38 @@ TEST_F(LookaheadTest, NeverChoosesASwapWorseThanGreedy) {
     }
 }
 
+// Every try changes the second board beyond its pieces (a thriving block spreads after a
+// move that spares it); the next decision must still see the real board, not the leftovers.
+TEST(LookaheadThrivingTest, LaterDecisionsOnTheSameBoardChooseAsTheFirst) {
+    const Rows grid{"16 16 16 16 16", "11 11 11 11 11", "11 11 11 11 11",
+                    "11 11 11 11 11", "11 11 11 11 11", "11 11 11 11 17"};
+    const Rows board{". . . . .", "3 0 3 1 0", "0 3 3 2 3", "0 3 2 3 1", "2 0 3 0 0", "0 2 2 3 ."};
+    pw::test::TempFolder temp;
+    const std::string file = (temp.path() / "thriving.txt").string();
+    std::ofstream(file) << BoardFixture::LevelText(grid);
+    std::ofstream(temp.path() / "thriving.json") << BoardFixture::kScoreGoal;
+
+    BoardFixture f;
+    ASSERT_TRUE(f.Load(BoardFixture::LevelText(grid))) << f.why();
+    std::string why;
+    bool ok = false;
+    LayOut(f.engine(), f.level(), board, why, ok);
+    ASSERT_TRUE(ok) << why;
+    std::unique_ptr<Bot> greedy = MakeBot("greedy", BotContext{nullptr, 999, file, 5}, why);
+    std::unique_ptr<Bot> lookahead = MakeBot("lookahead", BotContext{nullptr, 999, file, 5}, why);
+    ASSERT_TRUE(greedy && lookahead) << why;
+    const std::optional<BotMove> g = greedy->ChooseMove(f.level());
+    const std::optional<BotMove> first = lookahead->ChooseMove(f.level());
+    ASSERT_TRUE(g && first);
+    auto same = [](const BotMove& a, const BotMove& b) { return a.col == b.col && a.row == b.row && a.dir == b.dir; };
+    // The swap whose falls set off more matches, not the one greedy's rule picks.
+    EXPECT_FALSE(same(*g, *first)) << "(" << first->col << ", " << first->row << ")";
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<BotMove> again = lookahead->ChooseMove(f.level());
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(same(*first, *again)) << "decision " << i + 2 << ": (" << again->col << ", " << again->row << ") after ("
+                                          << first->col << ", " << first->row << ")";
+    }
+}
+
 }  // namespace
