@@ -6,7 +6,9 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -64,9 +66,11 @@ CertPtr NewCert(EVP_PKEY* key, const std::string& commonName, long days) {
 
 void WritePem(const std::string& path, bool secret, const std::function<int(FILE*)>& write) {
     std::string temp = path + ".tmp";
-    FILE* file = std::fopen(temp.c_str(), "wb");
+    // A key is never readable by others, not even for a moment before a chmod.
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, secret ? 0600 : 0644);
+    FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!file && fd >= 0) ::close(fd);
     Require(file != nullptr, ("writing " + path).c_str());
-    if (secret) ::chmod(temp.c_str(), 0600);
     bool ok = write(file) == 1;
     ok = std::fclose(file) == 0 && ok;
     Require(ok, ("writing " + path).c_str());

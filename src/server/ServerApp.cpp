@@ -140,8 +140,9 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
 ServerApp::ServerApp(ServerOptions opts) : options(std::move(opts)) {
     namespace fs = std::filesystem;
     if (!Secrets::Init()) throw std::runtime_error("libsodium cannot start");
-    fs::create_directories(options.dataDir);
-    fs::permissions(options.dataDir, fs::perms::owner_all, fs::perm_options::replace);
+    // A folder made here is the owner's alone; one the operator named keeps its permissions.
+    if (fs::create_directories(options.dataDir))
+        fs::permissions(options.dataDir, fs::perms::owner_all, fs::perm_options::replace);
     if (options.certFile.empty()) {
         tls = EnsureLocalCa(options.dataDir + "/tls", {options.host});
         Log(std::string(tls.created ? "wrote a local CA: " : "local CA: ") + tls.caCert);
