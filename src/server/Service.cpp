@@ -179,9 +179,10 @@ Reply Service::ConfirmSignup(const Params& form) {
     if (!password || Utf8Length(*password) < kMinPassword) return Fail(400, "the password is too short");
     if (password->size() > kMaxPassword) return Fail(400, "the password is too long");
     if (store.FindAccount(name->key)) return Fail(409, "already registered");
-    PendingSignup pending{name->key, Secrets::HashPassword(*password), Secrets::NewCode(),
-                          clock.Now() + kCodeLifetime, kCodeAttempts};
-    store.PutPending(pending);
+    int64_t now = clock.Now();
+    PendingSignup pending{name->key, Secrets::HashPassword(*password), Secrets::NewCode(), now + kCodeLifetime,
+                          kCodeAttempts};
+    store.PutPending(pending, now);
     {
         std::lock_guard lock(mutex);
         lastCodes[name->key] = pending.code;

@@ -387,8 +387,10 @@ std::optional<PendingSignup> SqliteStore::FindPending(const std::string& usernam
     return ReadPending(query);
 }
 
-void SqliteStore::PutPending(const PendingSignup& p) {
+void SqliteStore::PutPending(const PendingSignup& p, int64_t now) {
     std::lock_guard lock(mutex);
+    Transaction tx(*this);
+    Prepare("DELETE FROM pending WHERE expires <= ?").Bind(1, now).Step();
     Prepare("INSERT OR REPLACE INTO pending(username, password_hash, code, expires, attempts_left) "
             "VALUES(?, ?, ?, ?, ?)")
         .Bind(1, p.username)
@@ -397,6 +399,7 @@ void SqliteStore::PutPending(const PendingSignup& p) {
         .Bind(4, p.expires)
         .Bind(5, int64_t{p.attemptsLeft})
         .Step();
+    tx.Commit();
 }
 
 std::optional<Store::PendingStep> SqliteStore::UpdatePending(

@@ -37,7 +37,7 @@ public:
     int64_t ScoreCount() override;
     std::vector<RankingRow> Ranking(int limit) override;
     std::optional<PendingSignup> FindPending(const std::string& username) override;
-    void PutPending(const PendingSignup& pending) override;
+    void PutPending(const PendingSignup& pending, int64_t now) override;
     std::optional<PendingStep> UpdatePending(const std::string& username,
                                              const std::function<PendingStep(PendingSignup&)>& decide) override;
     SignupResult CompleteSignup(const Account& account, std::optional<int64_t> referrer, const std::string& code,

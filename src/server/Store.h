@@ -71,7 +71,8 @@ public:
     virtual std::vector<RankingRow> Ranking(int limit) = 0;
 
     virtual std::optional<PendingSignup> FindPending(const std::string& username) = 0;
-    virtual void PutPending(const PendingSignup& pending) = 0;
+    // Creates or replaces the pending registration, and forgets those expired by now.
+    virtual void PutPending(const PendingSignup& pending, int64_t now) = 0;
     // Lets decide look at (and edit) the pending registration in one transaction, then
     // leaves it as it was, saves the edit or removes it. nullopt when there is none.
     enum class PendingStep { Keep, Save, Remove };

@@ -3,6 +3,8 @@
 
 #include "ServerFixture.h"
 
+#include <sqlite3.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -147,6 +149,24 @@ TEST_F(Accounts, WrongCodesUseUpTheAttemptsAndAnExpiredCodeIsRefused) {
                        {{"email", "guess@example.org"}, {"password", "abcde"}, {"otp", guessed}, {"ref", "0"}})
                   .status,
               400);
+}
+
+TEST_F(Accounts, AbandonedRegistrationsAreForgottenOnceExpired) {
+    PostForm("/api/confirm_seller_signup_app", {{"email", "gone@example.org"}, {"password", "abcde"}});
+    PostJson("/__test/clock", {{"advance", 601}});
+    PostForm("/api/confirm_seller_signup_app", {{"email", "next@example.org"}, {"password", "abcde"}});
+    app->Stop();
+    serving.join();
+    app.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dataDir + "/puzzlewick.db").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT group_concat(username) FROM pending", -1, &stmt, nullptr);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "next@example.org");
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    StartServer();
 }
 
 TEST_F(Accounts, AnUnknownIdOrTokenIsRefusedWith401) {
