@@ -21,12 +21,14 @@ public:
     // Re-reads the stored switch (0 mutes).
     void ApplySwitch();
 
-    const std::string click = "click", swish = "swish", wrongMatch = "wrongMatch", noMatch = "noMatch", block_destroy = "block_destroy";
+    const std::string click = "click", wrongMatch = "wrongMatch", noMatch = "noMatch", block_destroy = "block_destroy";
     const std::string appearStipedColorBomb = "appearStipedColorBomb", appearPackage = "appearPackage";
     const std::vector<std::string> drop{"drop1", "drop2", "drop3"};
     const std::vector<std::string> destroy{"destroy1", "destroy2", "destroy3"};
     const std::vector<std::string> complete{"complete1", "complete2"};
     const std::vector<std::string> star{"star1", "star2", "star3"};
+    // A pop-up panel opening, then closing.
+    const std::vector<std::string> swish{"swish1", "swish2"};
     // The continue offer opening, then the game-over panel.
     const std::vector<std::string> gameOver{"gameOver1", "gameOver2"};
     const std::string cash = "cash";

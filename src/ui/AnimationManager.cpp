@@ -149,7 +149,7 @@ void AnimationManager::Invoke(Operation op, pw::GameObject* button) {
 }
 
 void AnimationManager::OnEnable() {
-    if (PlayOnEnable && SoundBase::Instance) SoundBase::Instance->PlayOneShot(SoundBase::Instance->swish);
+    if (PlayOnEnable && SoundBase::Instance) SoundBase::Instance->PlayOneShot(SoundBase::Instance->swish[0]);
     LevelManager* level = LevelManager::THIS;
     switch (kind) {
         case Panel::MenuPlay: {
@@ -292,7 +292,7 @@ void AnimationManager::CloseMenu() {
     }
     if (level && engine.sceneName() == "game" && level->gameStatus() == GameState::Pause)
         level->gameStatus(GameState::WaitAfterClose);
-    if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(SoundBase::Instance->swish);
+    if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(SoundBase::Instance->swish[1]);
     gameObject()->SetActive(false);
 }
 
@@ -459,7 +459,7 @@ void AnimationManager::TargetCheck(bool check, int n) {
 void AnimationManager::PlaySoundButton() { Click(); }
 
 void AnimationManager::SwishSound() {
-    if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(SoundBase::Instance->swish);
+    if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(SoundBase::Instance->swish[1]);
 }
 
 pw::Task AnimationManager::Close() { co_await Wait(0.5); }

@@ -43,7 +43,7 @@ TEST(SdlAudioDeviceTest, EverySoundAndTrackTheGamePlaysExists) {
     auto speaker = DummySpeaker();
     ASSERT_TRUE(speaker);
     const size_t before = Count(Log::Recent(512), "unknown ");
-    for (const char* clip : {"click", "swish", "drop1", "drop2", "drop3", "destroy1", "destroy2", "destroy3",
+    for (const char* clip : {"click", "swish1", "swish2", "drop1", "drop2", "drop3", "destroy1", "destroy2", "destroy3",
                              "wrongMatch", "noMatch", "block_destroy", "appearStipedColorBomb", "appearPackage", "complete1",
                              "complete2", "star1", "star2", "star3", "appear"})
         speaker->PlaySound(clip);
@@ -107,7 +107,7 @@ TEST(SdlAudioDeviceTest, WithoutASoundDeviceTheGamePlaysInSilenceWithOneLogLine)
     auto& sdl = dynamic_cast<SdlAudioDevice&>(*speaker);
     sdl.WaitUntilReady();
     EXPECT_FALSE(sdl.IsOpen());
-    for (const char* clip : {"click", "swish", "trumpet"}) speaker->PlaySound(clip);
+    for (const char* clip : {"click", "swish1", "trumpet"}) speaker->PlaySound(clip);
     speaker->PlayMusic("music0", true);
     speaker->SetSoundVolume(1);
     speaker->StopMusic();

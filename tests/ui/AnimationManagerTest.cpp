@@ -289,11 +289,11 @@ TEST_F(AnimationManagerTest, APanelSwishesOpenAndClicksAndSwishesShut) {
     Start();
     speaker().ClearHistory();
     Panel("Settings")->SetActive(true);
-    EXPECT_EQ(speaker().History(), (std::vector<std::string>{"sound:swish"}));
+    EXPECT_EQ(speaker().History(), (std::vector<std::string>{"sound:swish1"}));
     engine().Advance(0.5);
     speaker().ClearHistory();
     Press("CanvasGlobal/Settings/Image/Close");
-    EXPECT_EQ(speaker().History(), (std::vector<std::string>{"sound:click", "sound:swish"}));
+    EXPECT_EQ(speaker().History(), (std::vector<std::string>{"sound:click", "sound:swish2"}));
     EXPECT_FALSE(Shown("CanvasGlobal/Settings"));
 }
 

@@ -41,10 +41,11 @@ Recipe Click() {
     return r;
 }
 
-Recipe Swish() {
+// A breath of air that opens up (a panel coming in) or closes down (a panel leaving).
+Recipe Swish(float lowFrom, float lowTo) {
     Recipe r;
     r.peak = 0.4f;
-    r.Add(Noise(0.2f, 0.8f, 500, 5000, 250, Env(0.08f, 0.06f, 0.8f, 0.12f), 23));
+    r.Add(Noise(0.2f, 0.8f, lowFrom, lowTo, 250, Env(0.08f, 0.06f, 0.8f, 0.12f), 23));
     return r;
 }
 
@@ -382,7 +383,8 @@ float NoteHz(int midiNote) { return 440.0f * std::pow(2.0f, static_cast<float>(m
 const std::vector<NamedRecipe>& GameSoundRecipes() {
     static const std::vector<NamedRecipe> recipes{
         {"click", Click()},
-        {"swish", Swish()},
+        {"swish1", Swish(500, 5000)},
+        {"swish2", Swish(4500, 400)},
         {"drop1", Drop(150, 51)},
         {"drop2", Drop(130, 52)},
         {"drop3", Drop(170, 53)},
