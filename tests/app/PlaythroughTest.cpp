@@ -1,5 +1,5 @@
 // A whole evening's first minutes, offline: the start screen, play as a guest, level 1 won,
-// the completion menu closed, the map's play menu of level 2, level 2 started, and what the
+// the completion menu closed, level 2 picked on the map, level 2 started, and what the
 // settings file holds afterwards. Once as a script through the real program, once in a real
 // window driven by mouse events pushed into SDL's queue.
 
@@ -23,6 +23,8 @@
 #include "core/GameState.h"
 #include "core/SaveKeys.h"
 #include "level/LevelManager.h"
+#include "map/LevelsMap.h"
+#include "map/MapLevel.h"
 #include "platform/StoredSettings.h"
 #include "platform/UILayout.h"
 #include "platform/sdl/SdlRenderDevice.h"
@@ -123,6 +125,12 @@ TEST(PlaythroughTest, AScriptPlaysFromTheStartScreenToLevelTwoAndTheProgramAgree
     ASSERT_TRUE(w.Run("wait 2"));  // the stars and the score have landed
     ASSERT_TRUE(w.Run("press CanvasGlobal/MenuComplete/Image/Next"));
     ASSERT_TRUE(w.Run("expect state Map"));
+    ASSERT_TRUE(w.Run("expect map.shown true"));
+    // The play menu offered over the map is put away, and level 2 picked on the map itself.
+    ASSERT_TRUE(w.Run("wait 1"));
+    ASSERT_TRUE(w.Run("key back"));
+    ASSERT_TRUE(w.Run("map 2"));
+    ASSERT_TRUE(w.Run("expect map.character 2"));
     ASSERT_TRUE(w.Run("wait 1"));
     ASSERT_TRUE(w.Run("press CanvasGlobal/MenuPlay/Image/Play"));
     ASSERT_TRUE(w.Run("wait 4"));
@@ -185,6 +193,14 @@ struct WindowPlaythrough {
         Push(SDL_MOUSEBUTTONDOWN, at);
         Frames(1);
         Push(SDL_MOUSEBUTTONUP, at);
+        Frames(1);
+    }
+    // Clicks on a point of the world (a marker on the map), where it is drawn.
+    void ClickWorld(pw::Vec3 at) {
+        const pw::Vec2 px = engine().WorldToScreen(at);
+        Push(SDL_MOUSEBUTTONDOWN, px);
+        Frames(1);
+        Push(SDL_MOUSEBUTTONUP, px);
         Frames(1);
     }
     // A finger's drag of the piece at (col, row) one cell along `dir`.
@@ -259,7 +275,19 @@ TEST(PlaythroughTest, InAWindowTheMouseTakesAGuestFromTheStartScreenToLevelTwo) 
         p.Click("CanvasGlobal/MenuComplete/Image/Next");
         EXPECT_EQ(LevelManager::THIS->gameStatus(), GameState::Map);
         p.Frames(40);
+        p.Save("playthrough_map_menu.png");
+        // The play menu offered over the map is closed, and level 2's marker clicked.
+        p.Click("CanvasGlobal/MenuPlay/Image/Close");
+        p.Frames(30);
+        ASSERT_FALSE(p.engine().world().FindPath("CanvasGlobal/MenuPlay")->activeSelf());
+        LevelsMap* map = LevelsMap::_instance;
+        ASSERT_TRUE(map && map->gameObject()->activeInHierarchy());
+        MapLevel* marker = map->GetLevel(2);
+        ASSERT_NE(marker, nullptr);
         p.Save("playthrough_map.png");
+        p.ClickWorld(marker->gameObject()->Position());
+        ASSERT_TRUE(p.engine().world().FindPath("CanvasGlobal/MenuPlay")->activeInHierarchy());
+        p.Frames(60);
         p.Click("CanvasGlobal/MenuPlay/Image/Play");
         ASSERT_TRUE(p.WaitFor(GameState::Playing, 10));
         EXPECT_EQ(LevelManager::THIS->currentLevel, 2);
