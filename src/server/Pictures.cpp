@@ -55,6 +55,15 @@ public:
                 Blend(x, y, c, std::min(radius - d + 0.5f, inside + 0.5f));
             }
     }
+    // Fades out everything outside the circle, with a soft edge.
+    void ClipCircle(float cx, float cy, float r) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                float keep = std::clamp(r - std::hypot(x + 0.5f - cx, y + 0.5f - cy) + 0.5f, 0.0f, 1.0f);
+                auto* p = reinterpret_cast<uint8_t*>(&pixels[(size_t(y) * w + x) * 4]);
+                p[3] = uint8_t(p[3] * keep);
+            }
+    }
     // A triangle by its three corners, hard-edged.
     void Triangle(float ax, float ay, float bx, float by, float cx, float cy, Colour c) {
         auto edge = [](float x0, float y0, float x1, float y1, float x, float y) {
@@ -128,6 +137,7 @@ std::string Avatar() {
     c.Circle(64, 64, 62, {96, 120, 200});
     c.Circle(64, 50, 22, {240, 228, 210});
     c.Circle(64, 124, 44, {240, 228, 210});
+    c.ClipCircle(64, 64, 62);
     return c.Png();
 }
 
