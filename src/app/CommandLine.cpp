@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -48,6 +49,7 @@ bool ReportLevelArgument(const std::string& v, std::string& error) {
 // One name, or for a report a comma-separated list of names.
 bool BotArgument(const std::string& v, bool list, std::string& error) {
     size_t from = 0;
+    std::vector<std::string> seen;
     for (;;) {
         const size_t comma = list ? v.find(',', from) : std::string::npos;
         const std::string name = v.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
@@ -57,6 +59,12 @@ bool BotArgument(const std::string& v, bool list, std::string& error) {
             error = "--bot " + v + ": " + (name.empty() ? "an empty name" : "no bot named " + name) + "; the bots are " + names;
             return false;
         }
+        // The report's rows, files and chart are told apart by the bot's name.
+        if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+            error = "--bot " + v + ": " + name + " is named twice";
+            return false;
+        }
+        seen.push_back(name);
         if (comma == std::string::npos) return true;
         from = comma + 1;
     }

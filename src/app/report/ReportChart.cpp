@@ -49,11 +49,14 @@ void Frame(Canvas& c, const Plot& p, double yTop, double yStep, const char* yFor
     c.Line(p.left, p.bottom, p.right, p.bottom, kAxis);
 }
 
-// One swatch and name per bot, in a row ending at `right`.
-void Legend(Canvas& c, int right, int y, const std::vector<std::string>& bots) {
+int LegendWidth(const std::vector<std::string>& bots) {
     int width = 0;
     for (const std::string& b : bots) width += 22 + Canvas::TextWidth(b) + 18;
-    int x = right - width + 18;
+    return width - 18;
+}
+
+// One swatch and name per bot, in a row from `x`.
+void Legend(Canvas& c, int x, int y, const std::vector<std::string>& bots) {
     for (size_t b = 0; b < bots.size(); ++b) {
         c.Fill(x, y, 14, 14, BotColour(b));
         c.Text(x + 22, y, bots[b], kInk);
@@ -97,9 +100,18 @@ void ScoreChart(Canvas& c, const ReportSettings& settings, const std::vector<Lev
         most = std::max(most, ++counts[b][static_cast<size_t>(bin)]);
     }
 
-    const Plot p{90, 110, 740, 560};
+    // The stars panel on the right takes what its bars and their names need; the scores get
+    // the rest.
+    int barWidth = Canvas::TextWidth("3* 100%") + 6;
+    for (const LevelSummary& s : rows) barWidth = std::max(barWidth, Canvas::TextWidth(s.bot) + 4);
+    constexpr int kBarGap = 14;
+    const int bars = static_cast<int>(std::max<size_t>(1, rows.size()));
+    const int panel = std::max(Canvas::TextWidth("stars per bot"), bars * barWidth + (bars - 1) * kBarGap);
+    const int barsLeft = std::max(kWidth / 2, kWidth - 30 - panel);
+    barWidth = std::min(barWidth, (kWidth - 30 - barsLeft + kBarGap) / bars - kBarGap);
+    const Plot p{90, 110, barsLeft - 60, 560};
     // Headroom above the tallest bar for the three threshold labels.
-    const double yStep = NiceStep(most * 1.25, 5);
+    const double yStep = std::max(1.0, NiceStep(most * 1.25, 5));  // counts are whole
     const double yTop = std::ceil(most * 1.25 / yStep) * yStep;
     Frame(c, p, yTop, yStep, "%.0f");
     c.Text(p.left - 70, p.top - 30, "runs", kAxis);
@@ -137,12 +149,11 @@ void ScoreChart(Canvas& c, const ReportSettings& settings, const std::vector<Lev
     }
 
     // Stars per bot: one bar each, split by the share of runs at 0, 1, 2 and 3 stars.
-    const int barsLeft = 800, barsBottom = p.bottom, barsTop = p.top;
+    const int barsBottom = p.bottom, barsTop = p.top;
     c.Text(barsLeft, barsTop - 30, "stars per bot", kInk);
-    const int barWidth = std::min(90, (kWidth - 30 - barsLeft) / static_cast<int>(std::max<size_t>(1, rows.size())) - 14);
     for (size_t i = 0; i < rows.size(); ++i) {
         const LevelSummary& s = rows[i];
-        const int x = barsLeft + static_cast<int>(i) * (barWidth + 14);
+        const int x = barsLeft + static_cast<int>(i) * (barWidth + kBarGap);
         int y = barsBottom;
         for (int k = 0; k < 4; ++k) {
             const int n = s.starRuns[static_cast<size_t>(k)];
@@ -158,7 +169,7 @@ void ScoreChart(Canvas& c, const ReportSettings& settings, const std::vector<Lev
         c.Text(x, barsBottom + 30, "1+ star", kAxis);
         c.Text(x, barsBottom + 50, Format("%.0f%%", s.runs ? 100.0 * s.completed / s.runs : 0.0), kInk);
     }
-    Legend(c, p.right, p.top - 30, settings.bots);
+    Legend(c, p.left + 10, p.top - 30, settings.bots);
 }
 
 void CurveChart(Canvas& c, const ReportSettings& settings, const std::vector<LevelSummary>& rows) {
@@ -198,7 +209,7 @@ void CurveChart(Canvas& c, const ReportSettings& settings, const std::vector<Lev
             qy = y3;
         }
     }
-    Legend(c, p.right, p.top - 34, settings.bots);
+    Legend(c, p.right - LegendWidth(settings.bots), p.top - 34, settings.bots);
     const int keyX = p.right + 24;
     c.Line(keyX, p.top + 7, keyX + 40, p.top + 7, kInk, 3);
     c.Text(keyX + 48, p.top, "1+ star", kInk);

@@ -122,6 +122,7 @@ TEST_F(ReportTest, AMistakeIsNamedAndNothingIsPlayed) {
         {{"report", "--level", (dir / "missing.txt").string()}, "missing.txt"},
         {{"report", "--level", "1", "--bot", "smart"}, "no bot named smart; the bots are first, random, greedy"},
         {{"report", "--level", "1", "--bot", "greedy,"}, "an empty name"},
+        {{"report", "--level", "1", "--bot", "greedy,random,greedy"}, "greedy is named twice"},
         {{"report", "--level", "1", "--jobs", "0"}, "--jobs takes a whole number from 1 to 256"},
         {{"report", "--level", "1", "--think", "-1"}, "--think takes a decimal number from 0 to 60"},
         {{"report", "--level", "1", "--runs", "0"}, "--runs takes"},
