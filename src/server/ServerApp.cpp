@@ -30,7 +30,7 @@ const char* kUsage =
     "                         [--threads N]\n"
     "  --listen HOST:PORT     address to serve HTTPS on (default 127.0.0.1:8443; port 0 picks one)\n"
     "  --data-dir DIR         where the database, the TLS files and the pictures (static/) live\n"
-    "  --test-hooks           also serve the /__test/ hooks (never on a public server)\n"
+    "  --test-hooks           also serve the /__test/ hooks (loopback addresses only)\n"
     "  --seed N               seed of the candy box draws, for repeatable runs\n"
     "  --public-url URL       scheme and host of the picture addresses in replies\n"
     "                         (default https://HOST:PORT)\n"
@@ -134,6 +134,9 @@ std::optional<ServerOptions> ParseServerOptions(const std::vector<std::string>& 
     }
     if (options.dataDir.empty()) return fail("--data-dir is required");
     if (options.certFile.empty() != options.keyFile.empty()) return fail("--cert and --key go together");
+    // The hooks let anyone who reaches them reset every account: loopback only.
+    bool loopback = options.host == "localhost" || options.host == "::1" || options.host.starts_with("127.");
+    if (options.testHooks && !loopback) return fail("--test-hooks is only allowed on a loopback address");
     return options;
 }
 

@@ -88,6 +88,7 @@ TEST(ServerProgram, TheCommandLineSaysWhatIsWrong) {
         {{"--data-dir", "/tmp/x", "--latest-version", "1.2"}, 2, "three numbers"},
         {{"--data-dir", "/tmp/x", "--cert", "c.pem"}, 2, "go together"},
         {{"--data-dir", "/tmp/x", "--frobnicate"}, 2, "unknown argument --frobnicate"},
+        {{"--data-dir", "/tmp/x", "--listen", "0.0.0.0:8443", "--test-hooks"}, 2, "loopback"},
     };
     for (const Case& c : cases) {
         Running running = Start(c.args);
