@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -84,6 +85,26 @@ TEST_F(Accounts, RegistrationWithTheCodeCreatesAnAccountThatSignsIn) {
     EXPECT_EQ(Get("/api/puzzlewick/my_candy_box" + query).Json()["data"]["total_box"], 1);
     EXPECT_EQ(Get("/api/puzzlewick/my_extra_tool" + query).Json()["data"],
               json({{"ScoreX2", 0}, {"ScoreX3", 0}}));
+}
+
+TEST_F(Accounts, ACodeSentTwiceAtOnceMakesOneAccount) {
+    PostForm("/api/confirm_seller_signup_app", {{"email", "twice@example.org"}, {"password", "abcde"}});
+    std::string code = Get("/__test/otp?username=twice@example.org").Json()["otp"];
+    std::vector<int> statuses(6);
+    std::vector<std::thread> senders;
+    for (size_t i = 0; i < statuses.size(); ++i)
+        senders.emplace_back([&, i] {
+            statuses[i] = PostForm("/api/signup_with_otp_app", {{"email", "twice@example.org"},
+                                                                 {"password", "abcde"},
+                                                                 {"otp", code},
+                                                                 {"ref", "0"}})
+                              .status;
+        });
+    for (std::thread& sender : senders) sender.join();
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 200), 1);
+    for (int status : statuses) EXPECT_TRUE(status == 200 || status == 409 || status == 400) << status;
+    json profile = PostForm("/api/puzzlewick/signin", {{"username", "twice@example.org"}, {"password", "abcde"}}).Json();
+    EXPECT_EQ(profile["data"]["user_id"], "1");
 }
 
 TEST_F(Accounts, RegistrationByPhoneWithAReferrerGivesTheReferrerABox) {
