@@ -192,7 +192,8 @@ int ServerApp::Bind() {
         std::string host = options.host == "0.0.0.0" || options.host == "::" ? "127.0.0.1" : options.host;
         publicUrl = "https://" + host + ":" + std::to_string(port);
     }
-    service = std::make_unique<Service>(*store, clock, ServiceSettings{publicUrl, options.latestVersion, serviceSeed});
+    service = std::make_unique<Service>(*store, clock, ServiceSettings{publicUrl, options.latestVersion, serviceSeed,
+                                                                       options.dataDir + "/static"});
     if (options.testHooks) hooks = std::make_unique<TestHooks>(*service);
     Route();
     return port;

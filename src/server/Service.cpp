@@ -5,6 +5,7 @@
 #include "Text.h"
 
 #include <ctime>
+#include <filesystem>
 #include <limits>
 
 namespace pwserver {
@@ -79,6 +80,14 @@ Service::Service(Store& store, ServerClock& clock, ServiceSettings settings)
 
 std::string Service::Url(const std::string& staticName) const { return settings.publicUrl + "/static/" + staticName; }
 
+std::string Service::AvatarUrl(int64_t userId) const {
+    std::string own = "avatar-" + std::to_string(userId) + ".png";
+    std::error_code error;
+    if (!settings.staticDir.empty() && std::filesystem::is_regular_file(settings.staticDir + "/" + own, error))
+        return Url(own);
+    return Url("avatar.png");
+}
+
 void Service::Refill(Account& account, int64_t now) {
     if (account.hearts >= kHeartCap) return;
     // A clock put back (the test clock reset) restarts the count rather than waiting out
@@ -114,7 +123,7 @@ json Service::ProfileBody(const Account& account, const std::string& token, cons
     bool byPhone = !account.username.empty() && account.username.find('@') == std::string::npos;
     json data = {{"user_id", std::to_string(account.id)},
                  {"user_token", token},
-                 {"img_profile", Url("avatar.png")},
+                 {"img_profile", AvatarUrl(account.id)},
                  {"name", account.displayName},
                  {"type", account.type},
                  {"total_heart", account.hearts},
@@ -318,7 +327,7 @@ Reply Service::Ranking() {
                         {"date_save", IsoTime(row.time)},
                         {"name", row.name},
                         {"full_name", row.name},
-                        {"img_profile", Url("avatar.png")},
+                        {"img_profile", AvatarUrl(row.userId)},
                         {"type", std::to_string(row.type)},
                         {"rank_no", place}});
     }

@@ -32,6 +32,7 @@ struct ServiceSettings {
     std::string publicUrl;      // scheme and host the pictures' absolute addresses start with
     std::string latestVersion;  // "x.y.z", what get_version answers
     uint64_t seed = 0;          // the box draws
+    std::string staticDir;      // the operator's own pictures, avatar-ID.png among them
 };
 
 using Params = std::multimap<std::string, std::string>;
@@ -73,6 +74,8 @@ public:
     Store& Storage() { return store; }
     ServerClock& Clock() { return clock; }
     std::string Url(const std::string& staticName) const;
+    // The account's own picture when the data folder has one, else the shared default.
+    std::string AvatarUrl(int64_t userId) const;
 
     // Brings a stored heart count up to date with the server's clock.
     static void Refill(Account& account, int64_t now);

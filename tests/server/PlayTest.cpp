@@ -92,7 +92,18 @@ TEST_F(Play, TheRankingOrdersBestScoresThenEarlierTimeThenId) {
     EXPECT_EQ(rows[0]["rank_no"], 1);
     EXPECT_EQ(rows[2]["rank_no"], 3);
     EXPECT_EQ(rows[2]["type"], "2");
-    EXPECT_TRUE(rows[1]["img_profile"].get<std::string>().starts_with("https://127.0.0.1:"));
+    std::string base = "https://127.0.0.1:" + std::to_string(port);
+    EXPECT_EQ(rows[1]["img_profile"], base + "/static/avatar.png");
+
+    // An account's own picture in the data folder replaces the default, in the ranking and
+    // in its profile.
+    std::filesystem::create_directories(dataDir + "/static");
+    std::ofstream(dataDir + "/static/avatar-" + c.id + ".png", std::ios::binary) << "\x89PNG c's face";
+    EXPECT_EQ(Get("/api/puzzlewick/get_user_ranking").Json()["data"][1]["img_profile"],
+              base + "/static/avatar-" + c.id + ".png");
+    EXPECT_EQ(Get("/api/puzzlewick/get_user_profile" + c.Query()).Json()["data"]["img_profile"],
+              base + "/static/avatar-" + c.id + ".png");
+    EXPECT_EQ(Get("/static/avatar-" + c.id + ".png").body, "\x89PNG c's face");
 }
 
 TEST_F(Play, TheRankingStopsAtFifty) {
