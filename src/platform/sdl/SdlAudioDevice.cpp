@@ -15,6 +15,22 @@ constexpr float kMusicLevel = 0.55f;
 constexpr int kMixChannels = 16;
 
 int MixerVolume(float level) { return static_cast<int>(level * MIX_MAX_VOLUME + 0.5f); }
+
+// Runs `work` on a thread of its own at the lowest priority and waits for it. Sounds are
+// made while the first frames are drawn, and on a busy or single-core machine the frames
+// come first. The speaker's own thread keeps its priority: it holds the lock the game's
+// calls take, and a holder the scheduler keeps waiting would keep the game waiting too.
+void AtLowPriority(std::function<void()> work) {
+    SDL_Thread* maker = SDL_CreateThread(
+        [](void* job) {
+            SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+            (*static_cast<std::function<void()>*>(job))();
+            return 0;
+        },
+        "sound maker", &work);
+    if (!maker) work();
+    else SDL_WaitThread(maker, nullptr);
+}
 }  // namespace
 
 SdlAudioDevice::SdlAudioDevice(std::function<void()> before) : beforeOpening(std::move(before)) {
@@ -35,6 +51,7 @@ SdlAudioDevice::~SdlAudioDevice() {
         std::lock_guard lock(mutex);
         stopping = true;
     }
+    quitting = true;
     changed.notify_all();
     if (worker) SDL_WaitThread(worker, nullptr);
     if (state != State::Open) return;
@@ -88,25 +105,23 @@ void SdlAudioDevice::Run() {
     }
     changed.notify_all();
     if (!open) return;
-    // The sounds are made while the first frames are drawn; on a busy or single-core machine
-    // the frames come first. (Lowered only now: SDL's mixing thread, which the open started,
-    // keeps its own priority.)
-    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
-    for (const auto& [name, recipe] : synth::GameSoundRecipes()) {
-        if (std::lock_guard lock(mutex); stopping) return;
-        Clip clip;
-        clip.pcm = synth::ToPcm16(synth::Render(recipe, rate), channels);
+    std::vector<std::pair<std::string, Clip>> made;
+    AtLowPriority([this, &made] {
+        for (const auto& [name, recipe] : synth::GameSoundRecipes()) {
+            if (quitting) return;
+            made.emplace_back(name, Clip{synth::ToPcm16(synth::Render(recipe, rate), channels), nullptr});
+        }
+    });
+    if (quitting) return;
+    for (auto& [name, clip] : made) {
         clip.chunk.reset(Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.pcm.data()),
                                            static_cast<Uint32>(clip.pcm.size() * sizeof(int16_t))));
-        if (!clip.chunk) {
-            Log::Warning("sound \"" + name + "\" could not be made: " + Mix_GetError());
-            continue;
-        }
-        std::lock_guard lock(mutex);
-        // The vector's buffer does not move when the Clip is moved into the map.
-        clips.emplace(name, std::move(clip));
+        if (!clip.chunk) Log::Warning("sound \"" + name + "\" could not be made: " + Mix_GetError());
     }
     std::unique_lock lock(mutex);
+    // The vectors' buffers do not move when the Clips are moved into the map.
+    for (auto& [name, clip] : made)
+        if (clip.chunk) clips.emplace(name, std::move(clip));
     soundsMade = true;
     changed.notify_all();
     while (true) {
@@ -129,8 +144,10 @@ void SdlAudioDevice::MakeTrack(const std::string& name) {
     // and the menu never needs the level's.
     auto recipe = synth::GameMusicRecipe(name);
     Track made;
-    made.wav = synth::WavFile(synth::ToPcm16(synth::RenderLoop(recipe->recipe, recipe->seconds, rate), channels), rate,
-                              channels);
+    AtLowPriority([&] {
+        made.wav = synth::WavFile(synth::ToPcm16(synth::RenderLoop(recipe->recipe, recipe->seconds, rate), channels),
+                                  rate, channels);
+    });
     SDL_RWops* file = SDL_RWFromConstMem(made.wav.data(), static_cast<int>(made.wav.size()));
     made.music.reset(file ? Mix_LoadMUS_RW(file, 1) : nullptr);
     if (!made.music) Log::Warning("music \"" + name + "\" could not be made: " + Mix_GetError());

@@ -6,6 +6,7 @@
 // asked for before it is made is skipped, music asked for starts once its loop is made. A
 // machine without a sound device plays in silence, with one log line to say why.
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -58,7 +59,8 @@ private:
     void StartWantedMusic();  // with the lock held
     void WarnOnce(const std::string& what, const std::string& name);
 
-    std::mutex mutex;  // guards everything below; the thread takes it only between sounds
+    std::atomic<bool> quitting{false};  // `stopping`, for the sound maker, which takes no lock
+    std::mutex mutex;                   // guards everything below
     std::condition_variable changed;
     enum class State { Opening, Open, Failed } state = State::Opening;
     bool soundsMade = false;
