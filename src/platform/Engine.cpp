@@ -39,6 +39,9 @@ Engine::Engine(EngineOptions options) : opts(std::move(options)), rng(opts.seed)
         resDir = env && *env ? env : PW_RESOURCE_DIR;
     }
     res = std::make_unique<Resources>(resDir);
+    serviceConfig = ServiceConfig::Resolve({}, {}, *store);
+    web = std::make_unique<Http>(serviceConfig.caFile);
+    secrets = std::make_unique<CredentialStore>(opts.dataDir);
     display = std::make_unique<NullRenderDevice>();
     speaker = std::make_unique<NullAudioDevice>();
     current = std::make_unique<World>(*this);
@@ -46,12 +49,34 @@ Engine::Engine(EngineOptions options) : opts(std::move(options)), rng(opts.seed)
 
 Engine::~Engine() {
     current.reset();
+    web.reset();
     Log::Close();
 }
 
 void Engine::SetDevices(std::unique_ptr<RenderDevice> screen, std::unique_ptr<AudioDevice> audio) {
     if (screen) display = std::move(screen);
     if (audio) speaker = std::move(audio);
+}
+
+const ServiceConfig& Engine::service() {
+    // The local service may write its authority after the game started (run.sh starts both).
+    if (serviceConfig.caFile.empty() && serviceConfig.address == ServiceConfig::kDefaultAddress) {
+        serviceConfig = ServiceConfig::Resolve(addressOption, caFileOption, *store);
+        web->SetCaFile(serviceConfig.caFile);
+    }
+    return serviceConfig;
+}
+
+void Engine::SetServerAddress(const std::string& address) {
+    addressOption = address;
+    serviceConfig = ServiceConfig::Resolve(addressOption, caFileOption, *store);
+    web->SetCaFile(serviceConfig.caFile);
+}
+
+void Engine::SetCaFile(const std::string& path) {
+    caFileOption = path;
+    serviceConfig = ServiceConfig::Resolve(addressOption, caFileOption, *store);
+    web->SetCaFile(serviceConfig.caFile);
 }
 
 void Engine::LoadScene(const std::string& name) {
@@ -126,6 +151,10 @@ void Engine::RunFrame(double deltaSeconds) {
         if (pressedButton && released == pressedButton.get()) released->Click();
         pressedButton = {};
     }
+
+    // Replies are handed over before the step sequences waiting for them run. Headless frames
+    // take no real time, so while a transfer is in flight each gives the network a moment.
+    web->Poll(opts.headless ? 0.004 : 0);
 
     w.RunUpdate();
     w.RunLateUpdate(time.deltaTime, time.unscaledDeltaTime);

@@ -9,10 +9,13 @@
 #include <string>
 
 #include "platform/Clock.h"
+#include "platform/CredentialStore.h"
 #include "platform/Devices.h"
+#include "platform/Http.h"
 #include "platform/Input.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
+#include "platform/ServiceConfig.h"
 #include "platform/StoredSettings.h"
 #include "platform/Widgets.h"
 #include "platform/World.h"
@@ -42,6 +45,13 @@ public:
     AudioDevice& audio() { return *speaker; }
     RenderDevice& screen() { return *display; }
     World& world() { return *current; }
+    Http& http() { return *web; }
+    CredentialStore& credentials() { return *secrets; }
+    // The web service's address and CA file (see ServiceConfig); the setters are the command
+    // line's choices, which win over the stored settings.
+    const ServiceConfig& service();
+    void SetServerAddress(const std::string& address);
+    void SetCaFile(const std::string& path);
     const EngineOptions& options() const { return opts; }
     bool headless() const { return opts.headless; }
 
@@ -80,6 +90,10 @@ private:
     Random rng;
     std::unique_ptr<StoredSettings> store;
     std::unique_ptr<Resources> res;
+    std::unique_ptr<Http> web;
+    std::unique_ptr<CredentialStore> secrets;
+    ServiceConfig serviceConfig;
+    std::string addressOption, caFileOption;
     std::unique_ptr<RenderDevice> display;
     std::unique_ptr<AudioDevice> speaker;
     std::unique_ptr<World> current;
