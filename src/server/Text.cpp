@@ -53,12 +53,11 @@ static std::optional<AccountName> NormalisePhone(std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (std::isdigit(static_cast<unsigned char>(c))) name.key += c;
-        else if (c == '+' && name.key.empty() && i == 0) name.key += c;
+        else if (c == '+' && i == 0) continue;
         else if (c == ' ' || c == '-' || c == '.' || c == '(' || c == ')') continue;
         else return std::nullopt;
     }
-    size_t digits = name.key.size() - (name.key.starts_with('+') ? 1 : 0);
-    if (digits < 5 || digits > 15) return std::nullopt;
+    if (name.key.size() < 5 || name.key.size() > 15) return std::nullopt;
     return name;
 }
 
@@ -72,8 +71,7 @@ std::optional<AccountName> NormaliseName(std::string_view text) {
 
 std::string PublicName(const AccountName& name) {
     if (name.kind == NameKind::Email) return name.key.substr(0, name.key.find('@'));
-    std::string digits = name.key.starts_with('+') ? name.key.substr(1) : name.key;
-    return std::string(digits.size() - 4, '*') + digits.substr(digits.size() - 4);
+    return std::string(name.key.size() - 4, '*') + name.key.substr(name.key.size() - 4);
 }
 
 std::string Base64Url(const unsigned char* bytes, size_t size) {

@@ -20,9 +20,10 @@ struct AccountName {
     NameKind kind = NameKind::Email;
 };
 
-// An e-mail address (compared without regard to letter case) or a phone number (digits,
-// with an optional leading '+'; spaces, dashes, dots and brackets between them are
-// dropped). Anything else is not a name.
+// An e-mail address (compared without regard to letter case) or a phone number (its
+// digits: a leading '+' and the spaces, dashes, dots and brackets between them are
+// dropped, so a '+' that arrives unencoded in a form, as a space, finds the same
+// account). Anything else is not a name.
 std::optional<AccountName> NormaliseName(std::string_view text);
 
 // What the ranking shows for an account: an address's part before the '@', or a phone

@@ -119,6 +119,11 @@ TEST_F(Accounts, RegistrationByPhoneWithAReferrerGivesTheReferrerABox) {
     EXPECT_EQ(PostForm("/api/puzzlewick/signin", {{"username", "+628123456789"}, {"password", "abcde"}})
                   .Json()["signin_by"],
               "phone");
+    // A client that leaves the '+' unencoded sends a space in its place: the same account.
+    auto unencoded = Client()->Post("/api/puzzlewick/signin", "username=+628123456789&password=abcde",
+                                    "application/x-www-form-urlencoded");
+    ASSERT_TRUE(unencoded);
+    EXPECT_TRUE(json::parse(unencoded->body)["data"].is_object()) << unencoded->body;
 }
 
 TEST_F(Accounts, TheFirstStepChecksItsFields) {

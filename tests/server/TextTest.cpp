@@ -33,7 +33,8 @@ TEST(AccountNames, AddressesIgnoreCaseAndPhonesDropTheirSeparators) {
     const Case cases[] = {
         {"Alice@Example.ORG", "alice@example.org"},
         {"  bob@example.com ", "bob@example.com"},
-        {"+1 (555) 010-2030", "+15550102030"},
+        {"+1 (555) 010-2030", "15550102030"},
+        {" 1 555 010 2030", "15550102030"},  // the same number with its '+' decoded as a space
         {"0812.3456.789", "08123456789"},
         {"alice@@example.org", nullptr},
         {"@example.org", nullptr},
