@@ -106,6 +106,30 @@ TEST_F(ReportTest, TheSameSeedGivesTheSameRunsWhateverTheWorkers) {
     EXPECT_EQ(runsWith("1"), runsWith("3"));
 }
 
+TEST_F(ReportTest, ARangeOfShippedLevelsGivesARowForEachLevel) {
+    const fs::path out = dir / "range";
+    const pw::test::ProgramRun run =
+        RunProgram({"report", "--level", "1-2", "--runs", "2", "--jobs", "2", "--think", "0", "--out", out.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> table = Lines(run.out);
+    ASSERT_EQ(table.size(), 3u) << run.out;
+    EXPECT_EQ(table[1].rfind("1 ", 0), 0u) << run.out;
+    EXPECT_EQ(table[2].rfind("2 ", 0), 0u) << run.out;
+    const nlohmann::json report = nlohmann::json::parse(ReadWhole(out / "report.json"), nullptr, false);
+    ASSERT_FALSE(report.is_discarded());
+    ASSERT_EQ(report["levels"].size(), 2u);
+    EXPECT_EQ(report["levels"][0]["level"], "1");
+    EXPECT_EQ(report["levels"][1]["level"], "2");
+    for (const auto& row : report["levels"]) {
+        EXPECT_EQ(row["bot"], "greedy");
+        // Every level plays against the clock, which starts near a minute.
+        EXPECT_GT(row["limit"]["clockSeconds"].get<int>(), 50);
+        EXPECT_GT(row["meanClockSeconds"].get<double>(), 0);
+    }
+    EXPECT_EQ(Lines(ReadWhole(out / "runs.csv")).size(), 1u + 4u);
+    EXPECT_GT(fs::file_size(out / "report.png"), 1000u);
+}
+
 struct BadCase {
     std::vector<std::string> args;
     const char* message;
