@@ -245,7 +245,8 @@ void TestHooks::Record(const httplib::Request& req, const httplib::Response& res
                   {"path", req.path},
                   {"query", q == std::string::npos ? "" : req.target.substr(q + 1)},
                   {"headers", std::move(headers)},
-                  {"body", req.body},
+                  // An oversized body (refused anyway) is kept only as far as the bound.
+                  {"body", req.body.substr(0, kLoggedBodyLimit)},
                   {"status", res.status}};
     std::lock_guard lock(mutex);
     requests.push_back(std::move(entry));

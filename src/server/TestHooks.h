@@ -30,6 +30,7 @@ struct Fault {
 class TestHooks {
 public:
     static constexpr size_t kLogLimit = 10000;
+    static constexpr size_t kLoggedBodyLimit = 64 * 1024;
     static constexpr int kMaxDelayMs = 120000;
 
     explicit TestHooks(Service& service) : service(service) {}
