@@ -55,9 +55,10 @@ public:
     void PlaySound(const std::string& clip) override { Remember("sound:" + clip); }
     void PlayMusic(const std::string& track, bool) override { Remember("music:" + track); }
     void StopMusic() override { Remember("music:stop"); }
-    void SetSoundVolume(float) override {}
-    void SetMusicVolume(float) override {}
+    void SetSoundVolume(float volume) override { soundVolume = volume; }
+    void SetMusicVolume(float volume) override { musicVolume = volume; }
     const std::vector<std::string>& History() const { return history; }
+    float soundVolume = 1, musicVolume = 1;  // as the switches last set them
     void ClearHistory() { history.clear(); }
 
 private:

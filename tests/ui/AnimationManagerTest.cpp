@@ -253,12 +253,16 @@ TEST_F(AnimationManagerTest, TheSwitchesTurnTheirChannelAndTheirMarkAndAreStored
     Press(sound);
     EXPECT_TRUE(Shown(sound + "/SoundOff"));
     EXPECT_EQ(engine().settings().GetInt(SaveKeys::Sound, -1), 0);
+    EXPECT_EQ(speaker().soundVolume, 0);
     Press(sound);
     EXPECT_FALSE(Shown(sound + "/SoundOff"));
     EXPECT_EQ(engine().settings().GetInt(SaveKeys::Sound, -1), 1);
+    EXPECT_EQ(speaker().soundVolume, 1);
     Press(music);
     EXPECT_EQ(engine().settings().GetInt(SaveKeys::Music, -1), 0);
     EXPECT_EQ(engine().settings().GetInt(SaveKeys::Sound, -1), 1);
+    EXPECT_EQ(speaker().musicVolume, 0);
+    EXPECT_EQ(speaker().soundVolume, 1);
 
     // Opened again, the pause menu's marks follow what is stored.
     engine().settings().SetInt(SaveKeys::Sound, 0);
@@ -316,6 +320,25 @@ TEST_F(AnimationManagerTest, HomeLeavesAPausedLevelForTheStartScreenRunningAtFul
     engine().RunFrame();
     EXPECT_EQ(engine().sceneName(), "main");
     EXPECT_EQ(engine().clock().timeScale, 1);
+}
+
+TEST_F(AnimationManagerTest, TheStartScreenAndTheLevelEachPlayTheirOwnTrack) {
+    Start();
+    speaker().ClearHistory();
+    Panel("MenuPause")->GetComponent<AnimationManager>()->Home();
+    engine().RunFrame();
+    ASSERT_EQ(engine().sceneName(), "main");
+    auto music = [&] {
+        std::vector<std::string> heard;
+        for (const std::string& h : speaker().History())
+            if (h.rfind("music:", 0) == 0) heard.push_back(h);
+        return heard;
+    };
+    EXPECT_EQ(music(), (std::vector<std::string>{"music:stop", "music:music0"}));
+    speaker().ClearHistory();
+    Press("Canvas/Trial");
+    ASSERT_TRUE(WaitFor(GameState::Playing));
+    EXPECT_EQ(music(), (std::vector<std::string>{"music:stop", "music:music1"}));
 }
 
 // The continue offer: its countdown, the price that stops it, and the end when it runs out.
