@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -73,7 +74,9 @@ void Label(Canvas& c, int x, int y, const std::string& text, Rgb colour) {
 void ScoreChart(Canvas& c, const ReportSettings& settings, const std::vector<LevelSummary>& rows,
                 const std::vector<NamedRun>& runs) {
     const LevelSummary& first = rows.front();
-    c.Text(30, 20, "Level " + first.level + ": scores of " + std::to_string(settings.runs) + " runs per bot", kInk, 3);
+    // A designer's level is named by its file; the folders would run off the picture.
+    const std::string name = std::filesystem::path(first.level).filename().string();
+    c.Text(30, 20, "Level " + name + ": scores of " + std::to_string(settings.runs) + " runs per bot", kInk, 3);
     c.Text(30, 52, Format("each bot waits %.1f s of game time before a move; seeds from %llu", settings.think,
                           static_cast<unsigned long long>(settings.seed)),
            kAxis);
