@@ -358,6 +358,8 @@ struct ContinueOfferTest : AnimationManagerTest {
 TEST_F(ContinueOfferTest, ThePriceIsOnOfferOnlyOnceTheCountdownIsStopped) {
     Open(0);
     EXPECT_EQ(speaker().History().at(1), "sound:gameOver1");
+    Back();
+    EXPECT_TRUE(Shown("CanvasGlobal/PreFailed")) << "the back key does not decline the offer";
     EXPECT_EQ(Text("CanvasGlobal/PreFailed/Buy/Price"), std::to_string(level().FailedCost));
     InitScript::Instance->SetGems(level().FailedCost);
     Press("CanvasGlobal/PreFailed/Buy");
