@@ -134,7 +134,11 @@ bool PlayTasks(const CommandLine& cl, const std::vector<ReportLevel>& levels, co
     std::string failure;
     auto progress = [&] {
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // The pace so far is a fair guess at the rest: enough for a designer to know whether to wait.
+        const double left = done > 0 ? wall / static_cast<double>(done) * static_cast<double>(tasks.size() - done) : 0;
         std::fprintf(stderr, "\rreport: %zu of %zu runs, %zu workers, %.1f s", done, tasks.size(), workers, wall);
+        if (done > 0 && done < tasks.size()) std::fprintf(stderr, ", about %.0f s left ", left);
+        else std::fprintf(stderr, "%*s", 20, "");
         std::fflush(stderr);
     };
     progress();
