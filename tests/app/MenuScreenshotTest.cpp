@@ -74,7 +74,7 @@ TEST_F(MenuScreenshotTest, ThePauseFailedCompletionAndPlayMenusDraw) {
     ASSERT_TRUE(WaitFor(GameState::Playing));
     LevelManager::Score = 99999;
     LevelManager::THIS->gameStatus(GameState::Win);
-    Frames(150);  // the stars and the score have landed
+    Frames(240);  // the stars and the score (500 a frame) have landed
     Save("complete_menu.png");
 }
 
