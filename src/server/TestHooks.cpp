@@ -4,6 +4,8 @@
 #include "Secrets.h"
 #include "Text.h"
 
+#include <sodium.h>
+
 #include <chrono>
 #include <limits>
 
@@ -54,6 +56,18 @@ bool ReadInt(const json& body, const char* key, int64_t min, int64_t max, std::o
 }
 
 constexpr int64_t kMaxCount = 1000000;
+
+std::optional<std::string> DecodeBase64(const std::string& text) {
+    std::string bytes(text.size() / 4 * 3 + 3, '\0');
+    size_t length = 0;
+    const char* end = nullptr;
+    if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(), text.size(),
+                          nullptr, &length, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+        end != text.data() + text.size())
+        return std::nullopt;
+    bytes.resize(length);
+    return bytes;
+}
 
 }  // namespace
 
@@ -179,6 +193,20 @@ void TestHooks::Register(httplib::Server& server) {
             if (!(*body)["body"].is_string()) return Refuse(res, 400, "body must be a text");
             fault.body = (*body)["body"].get<std::string>();
         }
+        // Pictures are bytes a JSON text cannot carry: "body_base64" holds them instead.
+        if (body->contains("body_base64")) {
+            const json& encoded = (*body)["body_base64"];
+            std::optional<std::string> bytes =
+                encoded.is_string() ? DecodeBase64(encoded.get<std::string>()) : std::nullopt;
+            if (!bytes) return Refuse(res, 400, "body_base64 must be standard base64");
+            fault.body = std::move(*bytes);
+        }
+        if (body->contains("content_type")) {
+            const json& type = (*body)["content_type"];
+            if (!type.is_string() || type.get<std::string>().find_first_of("\r\n") != std::string::npos)
+                return Refuse(res, 400, "content_type must be a one-line text");
+            fault.contentType = type.get<std::string>();
+        }
         {
             std::lock_guard lock(mutex);
             faults[(*body)["path"].get<std::string>()] = fault;
@@ -232,7 +260,7 @@ bool TestHooks::ApplyFault(const httplib::Request& req, httplib::Response& res) 
     }
     if (!fault->status && !fault->body) return false;
     res.status = fault->status.value_or(200);
-    res.set_content(fault->body.value_or(""), "application/json");
+    res.set_content(fault->body.value_or(""), fault->contentType.c_str());
     return true;
 }
 

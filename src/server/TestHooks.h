@@ -24,6 +24,7 @@ struct Fault {
     std::optional<int> status;
     int delayMs = 0;
     std::optional<std::string> body;
+    std::string contentType = "application/json";
     int remaining = 1;
 };
 

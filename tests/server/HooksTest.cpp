@@ -56,6 +56,21 @@ TEST_F(Hooks, AFaultedFormPostKeepsTheConnectionUsableAndCanCarryAnOversizedRepl
     EXPECT_EQ(log[log.size() - 2]["body"], log[log.size() - 1]["body"]);  // the faulted body was read too
 }
 
+TEST_F(Hooks, AFaultCanAnswerWithPictureBytes) {
+    // "\x89PNG\r\n\x1a\n" and a zero byte, which no JSON text carries as they are.
+    ASSERT_EQ(PostJson("/__test/fault", {{"path", "/static/background.png"},
+                                         {"body_base64", "iVBORw0KGgoA"},
+                                         {"content_type", "image/png"}})
+                  .status,
+              200);
+    auto picture = Client()->Get("/static/background.png");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->body, std::string("\x89PNG\r\n\x1a\n\0", 9));
+    EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
+    EXPECT_EQ(PostJson("/__test/fault", {{"path", "/x"}, {"body_base64", "not base64!"}}).status, 400);
+    EXPECT_EQ(PostJson("/__test/fault", {{"path", "/x"}, {"content_type", "a\r\nSet-Cookie: x"}}).status, 400);
+}
+
 TEST_F(Hooks, AResetCutsAPendingDelayShortAndClearsEverything) {
     Player p = NewPlayer("ann@example.org");
     PostJson("/__test/fault", {{"path", "/api/puzzlewick/images"}, {"delay_ms", 60000}, {"status", 503}});
