@@ -6,6 +6,7 @@
 
 #include "app/TextParsing.h"
 #include "app/bots/Bot.h"
+#include "platform/ServiceConfig.h"
 #include "platform/SystemServices.h"
 #include "platform/sdl/RendererChoice.h"
 
@@ -75,7 +76,9 @@ bool BotArgument(const std::string& v, bool list, std::string& error) {
 std::string Usage() {
     return "usage: puzzlewick [--level N | --level-file PATH.txt] [--headless] [--frames N]\n"
            "                  [--data-dir PATH] [--seed N] [--renderer NAME] [--record FILE] [--verbose] [--version]\n"
+           "                  [--server URL] [--ca-file PATH]\n"
            "       puzzlewick script FILE|-  [--data-dir PATH] [--seed N] [--record FILE] [--verbose]\n"
+           "                  [--server URL] [--ca-file PATH]\n"
            "       puzzlewick check PATH...\n"
            "       puzzlewick bench [--level N|PATH.txt] [--runs K] [--bot NAME] [--think S] [--seed S]\n"
            "                  [--record FILE] [--data-dir PATH] [--verbose]\n"
@@ -183,6 +186,18 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& cl, std::string& error
             }
         } else if (a == "--data-dir") {
             if (!value(cl.game.engine.dataDir)) return false;
+        } else if (a == "--server") {
+            if (!onlyFor({Mode::Game, Mode::Script}) || !value(cl.game.serverAddress)) return false;
+            if (pw::ServiceConfig::CleanAddress(cl.game.serverAddress).empty()) {
+                error = "--server takes an http(s) address such as https://127.0.0.1:8443";
+                return false;
+            }
+        } else if (a == "--ca-file") {
+            if (!onlyFor({Mode::Game, Mode::Script}) || !value(cl.game.caFile)) return false;
+            if (cl.game.caFile.empty()) {
+                error = "--ca-file needs a PATH";
+                return false;
+            }
         } else if (a == "--seed") {
             if (!value(v)) return false;
             if (!ParseNumber(v, cl.game.engine.seed)) {

@@ -30,6 +30,8 @@ GameApp::GameApp(GameOptions options) : opts(std::move(options)) {
     RegisterProgressComponents();
     RegisterMapComponents();
     eng = std::make_unique<pw::Engine>(opts.engine);
+    if (!opts.serverAddress.empty()) eng->SetServerAddress(opts.serverAddress);
+    if (!opts.caFile.empty()) eng->SetCaFile(opts.caFile);
     sounds = std::make_unique<SoundBase>(*eng);
     music = std::make_unique<MusicBase>(*eng);
     loadFailedListener = LevelManager::OnLoadFailed.Add([this] { ReportLoadFailure(); });

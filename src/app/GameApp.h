@@ -19,6 +19,8 @@ struct GameOptions {
     std::string levelFile;     // a designer's level text, stands in for its level number
     std::string recordFile;    // --record FILE: write the game played as a script
     std::string renderer = "auto";  // --renderer NAME, else PUZZLEWICK_RENDERER
+    std::string serverAddress;      // --server URL: the web service, over the stored one
+    std::string caFile;             // --ca-file PATH: the authority that vouches for it
 };
 
 class GameApp {

@@ -41,6 +41,11 @@ bool IsWebAddress(std::string_view url) {
     return true;
 }
 
+std::function<void(const std::string&)>& URLRecorder() {
+    static std::function<void(const std::string&)> recorder;
+    return recorder;
+}
+
 bool IsAtext(char c) {
     static constexpr std::string_view symbols = "!#$%&'*+/=?^_`{|}~-";
     return std::isalnum(static_cast<unsigned char>(c)) || symbols.find(c) != std::string_view::npos;
@@ -121,6 +126,10 @@ bool SystemServices::OpenURL(std::string_view url) {
     }
     // Everything the children need is prepared before fork: after it only exec-safe calls.
     std::string address(url);
+    if (URLRecorder()) {
+        URLRecorder()(address);
+        return true;
+    }
     char program[] = "xdg-open";
     std::array<char*, 3> argv{program, address.data(), nullptr};
 
@@ -170,6 +179,10 @@ bool SystemServices::OpenURL(std::string_view url) {
         return false;
     }
     return true;
+}
+
+void SystemServices::SetURLRecorder(std::function<void(const std::string&)> recorder) {
+    URLRecorder() = std::move(recorder);
 }
 
 bool SystemServices::IsMailAddress(std::string_view text) {

@@ -3,6 +3,7 @@
 // the player's data folder, opening a web address, quitting, and checking a mail address.
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ std::string DefaultDataFolder();
 // Opens an http(s) address in the desktop's browser without a shell; any other scheme is
 // refused and logged. Returns whether the browser was started.
 bool OpenURL(std::string_view url);
+// Tests put a recorder in the browser's place: each address OpenURL accepts goes to it and
+// no browser starts. An empty function puts the browser back.
+void SetURLRecorder(std::function<void(const std::string&)> recorder);
 // A syntactic check of an e-mail address (local@domain.tld), as the registration form needs.
 bool IsMailAddress(std::string_view text);
 }  // namespace SystemServices

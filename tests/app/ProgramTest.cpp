@@ -165,6 +165,10 @@ TEST_F(ProgramTest, TheCommandLineRefusesWhatItWouldIgnoreOrCouldNotMean) {
         {"bench --runs 0", "--runs takes a whole number from 1 to 100000"},
         {"--headless --renderer fancy", "--renderer: unknown renderer \"fancy\" (choose auto, software"},
         {"script - --renderer software", "--renderer does not apply to script"},
+        {"--headless --server ftp://127.0.0.1", "--server takes an http(s) address"},
+        {"--headless --server https://127.0.0.1/?x=1", "--server takes an http(s) address"},
+        {"bench --server https://127.0.0.1:8443", "--server does not apply to bench"},
+        {"script - --ca-file", "--ca-file needs a value"},
     };
     for (const Case& c : cases) {
         Result r = RunProgram(c.args);

@@ -54,6 +54,17 @@ TEST(SystemServicesTest, OpenURLRefusesAnythingButWebAddresses) {
         EXPECT_FALSE(SystemServices::OpenURL(url)) << url;
 }
 
+TEST(SystemServicesTest, ARecorderTakesTheBrowsersPlaceForWebAddressesOnly) {
+    std::vector<std::string> opened;
+    SystemServices::SetURLRecorder([&](const std::string& url) { opened.push_back(url); });
+    EXPECT_TRUE(SystemServices::OpenURL("https://example.com/promo?id=3"));
+    EXPECT_TRUE(SystemServices::OpenURL("HTTP://example.com"));
+    EXPECT_FALSE(SystemServices::OpenURL("file:///etc/passwd"));
+    EXPECT_FALSE(SystemServices::OpenURL("https://example.com/a b"));
+    SystemServices::SetURLRecorder({});
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/promo?id=3", "HTTP://example.com"}));
+}
+
 TEST(SystemServicesTest, LocalNowTextFormat) {
     const std::string text = SystemServices::LocalNowText();
     EXPECT_TRUE(std::regex_match(text, std::regex(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)"))) << text;
