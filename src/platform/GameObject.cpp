@@ -43,6 +43,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
     c->owner = this;
     Component* raw = c.get();
     componentList.push_back(std::move(c));
+    ForgetFoundComponents();
     if (inWorld) worldPtr->OnComponentAdded(raw);
     return raw;
 }

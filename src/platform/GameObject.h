@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -141,9 +142,20 @@ public:
     }
     template <class T>
     T* GetComponent() const {
+        // The answer is kept by type until a component is added or destroyed: the same few
+        // questions are asked of an object every frame, and each dynamic_cast that fails
+        // compares type names.
+        const std::type_info* want = &typeid(T);
+        for (const FoundComponent& f : componentCache)
+            if (f.type == want) return static_cast<T*>(f.found);
+        T* result = nullptr;
         for (auto& c : componentList)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed) {
+                result = t;
+                break;
+            }
+        componentCache.push_back({want, result});
+        return result;
     }
     template <class T>
     T* GetComponentInChildren() const {
@@ -162,6 +174,14 @@ private:
     friend class World;
     Component* Attach(std::unique_ptr<Component> c);
     void UpdateHierarchyActive(bool parentActive);
+
+    // Called whenever a component of the object is added or marked destroyed.
+    void ForgetFoundComponents() { componentCache.clear(); }
+    struct FoundComponent {
+        const std::type_info* type;
+        void* found;  // the T* GetComponent<T> answered, or null
+    };
+    mutable std::vector<FoundComponent> componentCache;
 
     World* worldPtr;
     GameObject* parentPtr = nullptr;

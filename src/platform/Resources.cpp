@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 
 #include <fcntl.h>
@@ -54,10 +55,52 @@ struct FileDescriptor {
     }
 };
 
-std::optional<JsonDocument> Parse(const std::string& name, std::string_view text) {
+std::shared_ptr<const JsonDocument> Parse(const std::string& name, std::string_view text) {
     JsonProblem problem;
     auto document = ParseJson(text, problem);
-    if (!document) Log::Error("Resources: " + name + (problem.line > 0 ? " " : ": ") + problem.Describe());
+    if (!document) {
+        Log::Error("Resources: " + name + (problem.line > 0 ? " " : ": ") + problem.Describe());
+        return nullptr;
+    }
+    return std::make_shared<const JsonDocument>(std::move(*document));
+}
+
+// A game started again in the same process (the bench, report workers, tests) reads the
+// same scene and templates: files parsed once are kept for the whole process, each under
+// its absolute name with the size and time of change it had, so a file written anew is
+// read anew.
+struct SharedDocument {
+    uintmax_t size = 0;
+    int64_t changed = 0;
+    std::shared_ptr<const JsonDocument> document;
+};
+
+std::shared_ptr<const JsonDocument> ParseFileShared(const std::filesystem::path& file) {
+    static std::mutex guard;
+    static std::unordered_map<std::string, SharedDocument> documents;
+    struct stat info {};
+    const std::string name = file.string();
+    const bool known = ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    const int64_t changed = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    if (known) {
+        std::lock_guard<std::mutex> lock(guard);
+        const auto found = documents.find(name);
+        if (found != documents.end() && found->second.size == static_cast<uintmax_t>(info.st_size) &&
+            found->second.changed == changed)
+            return found->second.document;
+    }
+    std::string error;
+    const auto text = ReadBoundedFile(file, error);
+    if (!text) {
+        Log::Error("Resources: " + error);
+        return nullptr;
+    }
+    auto document = Parse(name, *text);
+    // Only a good read is shared: a failure is logged again by the next game that asks.
+    if (document && known) {
+        std::lock_guard<std::mutex> lock(guard);
+        documents.insert_or_assign(name, SharedDocument{static_cast<uintmax_t>(info.st_size), changed, document});
+    }
     return document;
 }
 
@@ -140,22 +183,18 @@ const JsonDocument* Resources::Document(std::string_view path) const {
     std::string key(path);
     const auto overridden = overrides.find(key);
     if (overridden != overrides.end()) key = OverrideCacheKey(path);
-    if (const auto cached = jsonCache.find(key); cached != jsonCache.end())
-        return cached->second ? &*cached->second : nullptr;
+    if (const auto cached = jsonCache.find(key); cached != jsonCache.end()) return cached->second.get();
 
-    std::optional<JsonDocument> parsed;
+    std::shared_ptr<const JsonDocument> parsed;
     if (overridden != overrides.end()) {
         parsed = Parse(SourceName(path), overridden->second.text);
     } else if (const auto file = Locate(path, {".json", ""})) {
-        std::string error;
-        if (const auto text = ReadBoundedFile(*file, error)) parsed = Parse(file->string(), *text);
-        else Log::Error("Resources: " + error);
+        parsed = ParseFileShared(*file);
     } else {
         Log::Error("Resources: no JSON resource " + std::string(path));
     }
     // Failures are cached too, so a missing template is reported once and not every frame.
-    const auto& entry = jsonCache.emplace(std::move(key), std::move(parsed)).first->second;
-    return entry ? &*entry : nullptr;
+    return jsonCache.emplace(std::move(key), std::move(parsed)).first->second.get();
 }
 
 std::string Resources::SourceName(std::string_view path) const {

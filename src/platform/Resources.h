@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,7 +65,9 @@ private:
     std::optional<std::filesystem::path> Locate(std::string_view path, std::initializer_list<const char*> extensions) const;
     std::filesystem::path rootDir;
     std::unordered_map<std::string, Overridden> overrides;
-    mutable std::unordered_map<std::string, std::optional<JsonDocument>> jsonCache;
+    // Parsed documents by path; null where the resource is missing or malformed. Documents
+    // read from files are shared by every Resources of the process (see Document).
+    mutable std::unordered_map<std::string, std::shared_ptr<const JsonDocument>> jsonCache;
 };
 
 }  // namespace pw

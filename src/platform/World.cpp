@@ -18,6 +18,7 @@ World::~World() {
     for (Component* c : live)
         if (c && c->awoken && !c->destroyed) {
             c->destroyed = true;
+            c->owner->ForgetFoundComponents();
             c->OnDestroy();
         }
     tweenList.Clear();
@@ -222,6 +223,7 @@ void World::Unregister(GameObject* object) {
         if (c->destroyed) continue;
         if (c->awoken && c->enabled && object->hierarchyActive) c->OnDisable();
         c->destroyed = true;
+        object->ForgetFoundComponents();
         if (c->awoken) c->OnDestroy();
         std::erase(toStart, c.get());
         if (c->liveIndex < live.size() && live[c->liveIndex] == c.get()) {
