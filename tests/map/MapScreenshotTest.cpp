@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -66,6 +68,50 @@ TEST_F(MapScreenshotTest, TheMapDrawsWithItsMarkersStarsLocksAndCharacter) {
     Frames(40);
     EXPECT_TRUE(engine().world().FindPath("CanvasGlobal/MenuPlay")->activeInHierarchy());
     Save("map_menuplay.png");
+}
+
+// The desktop's own input reaches the map: SDL's wheel and mouse events, as the window gets them.
+TEST_F(MapScreenshotTest, TheWheelAndAMouseDragScrollTheMapInAWindow) {
+    app->StartLevel(1);
+    ASSERT_TRUE(engine().AdvanceUntil([] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; }, 30));
+    LevelManager::THIS->gameStatus(GameState::Map);
+    Frames(2);
+    const float start = engine().world().camera().position.y;
+
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 3;
+    wheel.wheel.preciseY = 3;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&wheel);
+    Frames(1);
+    const float wheeled = engine().world().camera().position.y;
+    EXPECT_NEAR(wheeled, start + 3 * LevelsMap::_instance->mapCamera->wheelStep, 1e-3);
+
+    // A drag downward pulls the map down: the view climbs it.
+    auto mouse = [](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+    };
+    mouse(SDL_MOUSEBUTTONDOWN, 200, 300);
+    Frames(1);
+    for (int y = 320; y <= 500; y += 20) {
+        mouse(SDL_MOUSEMOTION, 200, y);
+        Frames(1);
+    }
+    mouse(SDL_MOUSEBUTTONUP, 200, 500);
+    Frames(1);
+    EXPECT_GT(engine().world().camera().position.y, wheeled + 1);
+    EXPECT_FALSE(engine().world().FindPath("CanvasGlobal/MenuPlay")->activeInHierarchy()) << "a drag is no tap";
 }
 
 }  // namespace
