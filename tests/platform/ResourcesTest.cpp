@@ -67,6 +67,26 @@ TEST_F(ResourcesTest, JsonIsParsedOnceAndCached) {
     EXPECT_EQ((*goals)["targets"][0]["targetCount"], 3000);
 }
 
+TEST_F(ResourcesTest, AnotherGameOfTheProcessSharesTheParsedFileUntilItIsWrittenAnew) {
+    const nlohmann::json* first = resources.Json("Targets/Level3");
+    ASSERT_NE(first, nullptr);
+    pw::Resources again(temp.path() / "resources");
+    EXPECT_EQ(again.Json("Targets/Level3"), first) << "parsed once for the whole process";
+
+    temp.Write("resources/Targets/Level3.json", R"({"targets":[{"type":0,"targetCount":45}]})");
+    pw::Resources later(temp.path() / "resources");
+    const nlohmann::json* rewritten = later.Json("Targets/Level3");
+    ASSERT_NE(rewritten, nullptr);
+    EXPECT_EQ((*rewritten)["targets"][0]["targetCount"], 45);
+    EXPECT_EQ((*first)["targets"][0]["targetCount"], 3000) << "a game already holding the old one keeps it";
+
+    // A broken file is not shared: the next game to ask reports it again.
+    temp.Write("resources/Targets/Level3.json", "{");
+    pw::Resources broken(temp.path() / "resources");
+    EXPECT_EQ(broken.Json("Targets/Level3"), nullptr);
+    EXPECT_NE(Log::Recent(2).find("Level3.json"), std::string::npos);
+}
+
 TEST_F(ResourcesTest, MalformedJsonIsNulloptAndLogsFileAndReason) {
     EXPECT_EQ(resources.Json("Scenes/broken"), nullptr);
     const std::string recent = Log::Recent(3);

@@ -163,4 +163,33 @@ TEST(EaseTest, EveryCurveStartsAtZeroAndEndsAtOne) {
     EXPECT_LT(pw::Evaluate(pw::Ease::InBack, 0.2f), 0.0f);
 }
 
+// Component look-ups are remembered per object; each answer must still follow what the
+// object holds when components arrive and go.
+struct Part : pw::Component {};
+struct Wheel : Part {};
+struct Looker : pw::Component {
+    Part** seen = nullptr;
+    void OnDestroy() override { *seen = gameObject()->GetComponent<Part>(); }
+};
+
+TEST_F(WorldTest, ComponentLookUpsFollowComponentsAddedAndDestroyed) {
+    pw::GameObject* o = world.CreateObject("o");
+    EXPECT_EQ(o->GetComponent<Part>(), nullptr);
+    Wheel* wheel = o->AddComponent<Wheel>();
+    EXPECT_EQ(o->GetComponent<Part>(), wheel) << "found through its base, once added";
+    EXPECT_EQ(o->GetComponent<Wheel>(), wheel);
+    Part* part = o->AddComponent<Part>();
+    EXPECT_EQ(o->GetComponent<Part>(), wheel) << "the first one still answers";
+    (void)part;
+
+    // While the object goes, a component asking for another one sees those already gone.
+    Part* seenAtEnd = wheel;
+    Looker* looker = o->AddComponent<Looker>();
+    looker->seen = &seenAtEnd;
+    engine.RunFrame();
+    world.Destroy(o);
+    engine.RunFrame();
+    EXPECT_EQ(seenAtEnd, nullptr);
+}
+
 }  // namespace
