@@ -1,5 +1,8 @@
 #include <SDL_mixer.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <future>
@@ -117,6 +120,35 @@ TEST(SdlAudioDeviceTest, WithoutASoundDeviceTheGamePlaysInSilenceWithOneLogLine)
     EXPECT_EQ(Count(since, "\n"), 2u) << since;
     EXPECT_EQ(Count(since, "no sound, the game plays in silence"), 1u) << since;
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// The sound libraries keep their own complaints to themselves: on a machine without a sound
+// card ALSA's would otherwise fill the player's terminal.
+TEST(SdlAudioDeviceTest, LookingForASoundCardWritesNothingOnStderr) {
+    std::fflush(stderr);
+    const int saved = dup(2);
+    char path[] = "/tmp/pw-audio-stderr-XXXXXX";
+    const int file = mkstemp(path);
+    ASSERT_GE(file, 0);
+    dup2(file, 2);
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    {
+        std::string why;
+        auto speaker = OpenSpeaker(why);
+        ASSERT_TRUE(speaker);
+        dynamic_cast<SdlAudioDevice&>(*speaker).WaitUntilReady();
+    }
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string written;
+    char buffer[4096];
+    for (ssize_t n; (n = pread(file, buffer, sizeof buffer, static_cast<off_t>(written.size()))) > 0;) written.append(buffer, static_cast<size_t>(n));
+    close(file);
+    unlink(path);
+    // The game's own log line may be there (without a log file the log writes to stderr).
+    EXPECT_EQ(Count(written, "ALSA lib"), 0u) << written;
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifdef __linux__
+#include <dlfcn.h>
+#endif
+
 #include "platform/Log.h"
 #include "platform/sdl/SoundRecipes.h"
 
@@ -15,6 +19,23 @@ constexpr float kMusicLevel = 0.55f;
 constexpr int kMixChannels = 16;
 
 int MixerVolume(float level) { return static_cast<int>(level * MIX_MAX_VOLUME + 0.5f); }
+
+#ifdef __linux__
+void Quiet(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA's library prints its own complaints on stderr while SDL looks for a sound card,
+// eight lines on a machine without one; the game says it once, in its log. SDL opens the
+// same library, so the handler set here is the one it meets.
+void SilenceAlsa() {
+    static void* const alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(Quiet);
+}
+#else
+void SilenceAlsa() {}
+#endif
 
 // Runs `work` on a thread of its own at the lowest priority and waits for it. Sounds are
 // made while the first frames are drawn, and on a busy or single-core machine the frames
@@ -65,6 +86,7 @@ SdlAudioDevice::~SdlAudioDevice() {
 }
 
 bool SdlAudioDevice::OpenMixer(std::string& why) {
+    SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = std::string("no audio: ") + SDL_GetError();
         return false;
