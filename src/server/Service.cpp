@@ -245,10 +245,6 @@ Reply Service::SignupWithOtp(const Params& form) {
     case SignupResult::NameTaken: return Fail(409, "already registered");
     case SignupResult::NoPending: return Fail(400, "the code was used or has expired");
     }
-    {
-        std::lock_guard lock(mutex);
-        lastCodes.erase(name->key);
-    }
     Log("registered account " + std::to_string(id));
     return {200, {{"status", "success"}, {"message", "registered"}, {"data", ""}}};
 }

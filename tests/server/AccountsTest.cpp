@@ -70,6 +70,7 @@ TEST_F(Accounts, RegistrationWithTheCodeCreatesAnAccountThatSignsIn) {
     Answer second = PostForm("/api/signup_with_otp_app",
                              {{"email", "new@example.org"}, {"password", "abcde"}, {"otp", code}, {"ref", "0"}});
     ASSERT_EQ(second.status, 200) << second.body;
+    EXPECT_EQ(Get("/__test/otp?username=new@example.org").Json()["otp"], code);  // still the last one sent
     // The code is single-use.
     EXPECT_EQ(PostForm("/api/signup_with_otp_app",
                        {{"email", "new@example.org"}, {"password", "abcde"}, {"otp", code}, {"ref", "0"}})
