@@ -42,18 +42,24 @@ Running Start(const std::vector<std::string>& args) {
     return {pid, pipeFds[0]};
 }
 
-// Reads the output until a line matches, or the program ends.
-std::string ReadUntil(int fd, const std::regex& wanted, std::smatch& match, std::string& seen) {
+// Reads the output until a line matches, or the program ends: the line and its groups,
+// or nothing.
+std::vector<std::string> ReadUntil(int fd, const std::regex& wanted, std::string& seen) {
     char buffer[4096];
     while (true) {
         std::string::size_type nl;
         while ((nl = seen.find('\n')) != std::string::npos) {
             std::string line = seen.substr(0, nl);
             seen.erase(0, nl + 1);
-            if (std::regex_search(line, match, wanted)) return line;
+            std::smatch match;
+            if (std::regex_search(line, match, wanted)) {
+                std::vector<std::string> found{line};
+                for (size_t i = 1; i < match.size(); ++i) found.push_back(match[i]);
+                return found;
+            }
         }
         ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0) return "";
+        if (n <= 0) return {};
         seen.append(buffer, size_t(n));
     }
 }
@@ -107,16 +113,15 @@ TEST(ServerProgram, FirstStartWritesALocalCaThatClientsVerifyAgainst) {
     std::string firstCa;
     for (int start = 0; start < 2; ++start) {
         Running running = Start({"--listen", "127.0.0.1:0", "--data-dir", dir});
-        std::smatch match;
         std::string seen;
-        std::string caLine = ReadUntil(running.output, std::regex("local CA: (.*)$"), match, seen);
-        ASSERT_FALSE(caLine.empty());
-        EXPECT_EQ(caLine.find("wrote") != std::string::npos, start == 0) << caLine;
-        std::string caPath = match[1];
+        auto ca = ReadUntil(running.output, std::regex("local CA: (.*)$"), seen);
+        ASSERT_EQ(ca.size(), 2u);
+        EXPECT_EQ(ca[0].find("wrote") != std::string::npos, start == 0) << ca[0];
+        std::string caPath = ca[1];
         EXPECT_EQ(caPath, dir + "/tls/ca.pem");
-        std::string serving = ReadUntil(running.output, std::regex("serving on https://127\\.0\\.0\\.1:(\\d+)"), match, seen);
-        ASSERT_FALSE(serving.empty());
-        int port = std::stoi(match[1]);
+        auto serving = ReadUntil(running.output, std::regex("serving on https://127\\.0\\.0\\.1:(\\d+)"), seen);
+        ASSERT_EQ(serving.size(), 2u);
+        int port = std::stoi(serving[1]);
 
         httplib::SSLClient trusting("127.0.0.1", port);
         trusting.set_ca_cert_path(caPath.c_str());
@@ -135,7 +140,7 @@ TEST(ServerProgram, FirstStartWritesALocalCaThatClientsVerifyAgainst) {
         // A second server on the same port is refused, not let in to share it.
         Running second = Start({"--listen", "127.0.0.1:" + std::to_string(port), "--data-dir", dir + "-second"});
         std::string secondSeen;
-        EXPECT_FALSE(ReadUntil(second.output, std::regex("cannot listen"), match, secondSeen).empty());
+        EXPECT_FALSE(ReadUntil(second.output, std::regex("cannot listen"), secondSeen).empty());
         EXPECT_EQ(Finish(second), 1);
         std::filesystem::remove_all(dir + "-second");
 
@@ -148,6 +153,39 @@ TEST(ServerProgram, FirstStartWritesALocalCaThatClientsVerifyAgainst) {
         EXPECT_EQ(Finish(running), 0);
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(ServerProgram, AnOperatorsOwnCertificateIsUsedInsteadOfTheLocalCa) {
+    std::string base = (std::filesystem::temp_directory_path() / ("pwserver-cert-" + std::to_string(getpid()))).string();
+    std::filesystem::remove_all(base);
+    // A first server writes a CA set; a second one is handed its certificate and key.
+    Running first = Start({"--listen", "127.0.0.1:0", "--data-dir", base + "/first"});
+    std::string seen;
+    ASSERT_FALSE(ReadUntil(first.output, std::regex("serving on"), seen).empty());
+    kill(first.pid, SIGTERM);
+    Finish(first);
+
+    Running second = Start({"--listen", "127.0.0.1:0", "--data-dir", base + "/second", "--cert",
+                            base + "/first/tls/server.pem", "--key", base + "/first/tls/server.key"});
+    seen.clear();
+    auto serving = ReadUntil(second.output, std::regex("serving on https://127\\.0\\.0\\.1:(\\d+)"), seen);
+    ASSERT_EQ(serving.size(), 2u);
+    httplib::SSLClient client("127.0.0.1", std::stoi(serving[1]));
+    client.set_ca_cert_path((base + "/first/tls/ca.pem").c_str());
+    client.enable_server_certificate_verification(true);
+    auto version = client.Get("/api/puzzlewick/get_version");
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->status, 200);
+    EXPECT_FALSE(std::filesystem::exists(base + "/second/tls"));
+    kill(second.pid, SIGTERM);
+    EXPECT_EQ(Finish(second), 0);
+
+    Running broken = Start({"--listen", "127.0.0.1:0", "--data-dir", base + "/third", "--cert", base + "/none.pem",
+                            "--key", base + "/none.key"});
+    seen.clear();
+    EXPECT_FALSE(ReadUntil(broken.output, std::regex("cannot start: the certificate or key"), seen).empty());
+    EXPECT_EQ(Finish(broken), 1);
+    std::filesystem::remove_all(base);
 }
 
 }  // namespace
