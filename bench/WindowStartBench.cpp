@@ -40,7 +40,9 @@ Run Start(const std::vector<std::string>& args, const std::vector<std::pair<std:
         dup2(null, 0);
         dup2(null, 1);
         dup2(err, 2);
-        for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+        for (const auto& [name, value] : env)
+        if (value.empty()) unsetenv(name.c_str());
+        else setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> argv{const_cast<char*>(PW_PROGRAM)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -63,21 +65,33 @@ Run Start(const std::vector<std::string>& args, const std::vector<std::pair<std:
     return run;
 }
 
-void FirstFrame(const std::string& label, const std::string& audioDriver, const std::filesystem::path& data,
-                const std::filesystem::path& errFile) {
+struct StartCase {
+    const char* label;
+    const char* audioDriver;  // empty: SDL's own choice, as on a player's machine
     std::vector<double> times;
-    for (int i = 0; i < 10; ++i) {
-        const Run r = Start({"--level", "1", "--frames", "1", "--data-dir", data.string()},
-                            {{"PUZZLEWICK_FIRST_FRAME", "1"}, {"SDL_AUDIODRIVER", audioDriver}}, errFile);
-        if (!r.ok || r.firstFrameMs < 0) {
-            std::printf("%-34s failed: %s\n", label.c_str(), r.err.c_str());
-            return;
+    std::string failure;
+};
+
+// Ten starts of each case, taken in turns, so a machine that grows busier meanwhile weighs
+// on every case alike.
+void FirstFrames(std::vector<StartCase>& cases, const std::filesystem::path& data, const std::filesystem::path& errFile) {
+    for (int i = 0; i < 10; ++i)
+        for (StartCase& c : cases) {
+            if (!c.failure.empty()) continue;
+            const Run r = Start({"--level", "1", "--frames", "1", "--data-dir", data.string()},
+                                {{"PUZZLEWICK_FIRST_FRAME", "1"}, {"SDL_AUDIODRIVER", c.audioDriver}}, errFile);
+            if (!r.ok || r.firstFrameMs < 0) c.failure = r.err.empty() ? "no first frame" : r.err;
+            else c.times.push_back(r.firstFrameMs);
         }
-        times.push_back(r.firstFrameMs);
+    for (StartCase& c : cases) {
+        if (!c.failure.empty()) {
+            std::printf("%-40s failed: %s\n", c.label, c.failure.c_str());
+            continue;
+        }
+        std::sort(c.times.begin(), c.times.end());
+        std::printf("%-40s min %6.1f  median %6.1f  max %6.1f ms\n", c.label, c.times.front(),
+                    (c.times[4] + c.times[5]) / 2, c.times.back());
     }
-    std::sort(times.begin(), times.end());
-    std::printf("%-34s min %6.1f  median %6.1f  max %6.1f ms\n", label.c_str(), times.front(),
-                (times[4] + times[5]) / 2, times.back());
 }
 
 }  // namespace
@@ -94,10 +108,13 @@ int main() {
     Start({"--level", "1", "--frames", "1", "--data-dir", data.string()}, {{"SDL_AUDIODRIVER", "dummy"}}, errFile);
 
     std::printf("exec to the first presented frame, 10 starts:\n");
-    FirstFrame("  with a sound device (dummy)", "dummy", data, errFile);
-    // A driver name that opens nothing is what a machine without sound meets: the open fails.
-    FirstFrame("  without a sound device", "alsa", data, errFile);
-    FirstFrame("  without any audio driver", "no_such_driver", data, errFile);
+    // A driver that finds no card, or none at all, is what a machine without sound meets:
+    // the open fails. Left to SDL, it tries the sound servers first (absent ones fail fast).
+    std::vector<StartCase> cases{{"  with a sound device (dummy)", "dummy", {}, {}},
+                                 {"  without a sound device (alsa, no card)", "alsa", {}, {}},
+                                 {"  without any audio driver", "no_such_driver", {}, {}},
+                                 {"  SDL's own choice of driver", "", {}, {}}};
+    FirstFrames(cases, data, errFile);
 
     std::printf("peak resident memory over 600 frames of level 1:\n");
     for (const char* renderer : {"auto", "software", "opengl"}) {
