@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "level/LevelManager.h"
 #include "map/LevelSelection.h"
 #include "map/MapCamera.h"
 #include "map/MapLevel.h"
@@ -188,7 +189,25 @@ void LevelsMap::OnEnable() {
         if (g) g->SetActive(false);
     }
     if (InitScript::Instance) selectionListener = LevelSelected.Add(OnLevelClicked);
-    if (IsGenerated) Reset();
+    if (!IsGenerated) return;
+    Reset();
+    // The player sees where they have been and where they go next: the character stands on
+    // the level just left and, once the menus have chosen the level to offer, walks there.
+    if (const LevelManager* level = LevelManager::THIS) {
+        if (MapLevel* played = GetLevel(level->currentLevel); played && !IsLevelLocked(played->Number)) {
+            TeleportToLevelInternal(played->Number, true);
+            SetCameraToCharacter();
+            walkToOffered = true;
+        }
+    }
+}
+
+void LevelsMap::WalkFromLevelPlayed() {
+    walkToOffered = false;
+    const LevelManager* level = LevelManager::THIS;
+    MapLevel* next = level ? GetLevel(level->gameLevle) : nullptr;
+    if (!next || next == CharacterLevel.get() || IsLevelLocked(next->Number)) return;
+    WalkToLevelInternal(next->Number);
 }
 
 void LevelsMap::OnDisable() {
@@ -345,6 +364,7 @@ MapLevel* LevelsMap::MarkerAt(pw::Vec2 screenPoint) const {
 }
 
 void LevelsMap::Update() {
+    if (walkToOffered) WalkFromLevelPlayed();
     if (IsClickEnabled) HandlePointer();
 }
 

@@ -87,6 +87,9 @@ private:
     void TeleportToLevelInternal(int number, bool quietly);
     void WalkToLevelInternal(int number);
     void RaiseLevelReached(int number);
+    // After a level, from its marker to the marker of the level offered next, where both are open.
+    void WalkFromLevelPlayed();
+    bool walkToOffered = false;
     void HandlePointer();
 
     std::vector<pw::Ref<MapLevel>> markers;  // laid out once, by number

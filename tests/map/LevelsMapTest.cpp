@@ -99,7 +99,10 @@ TEST_F(LevelsMapTest, ALevelIsLockedExactlyWhileTheOneBeforeHasNoStars) {
     EXPECT_EQ(map().GetLevel(1)->StarsCount, 2);
     EXPECT_TRUE(map().GetLevel(1)->Star2->activeSelf());
     EXPECT_FALSE(map().GetLevel(1)->Star3->activeSelf());
-    // The character stands on the highest open level, the camera on the character.
+    // Back from level 1, the character stands on it; a refresh puts it on the highest open
+    // level, and the camera on the character.
+    EXPECT_EQ(map().CharacterLevel.get(), map().GetLevel(1));
+    map().Reset();
     EXPECT_EQ(map().GetLastestReachedLevel(), 4);
     EXPECT_EQ(map().CharacterLevel.get(), map().GetLevel(4));
     EXPECT_NEAR(engine().world().camera().position.y,
@@ -142,7 +145,7 @@ TEST_F(LevelsMapTest, TappingAnOpenMarkerWalksThereAndOffersThatLevel) {
     Stars(1, 3);
     Stars(2, 1);
     ShowMap();
-    ASSERT_EQ(map().CharacterLevel.get(), map().GetLevel(3));
+    ASSERT_EQ(map().CharacterLevel.get(), map().GetLevel(1));
     Tap(2);
     EXPECT_EQ(LevelManager::THIS->gameLevle, 2);
     EXPECT_EQ(store().GetInt(SaveKeys::OpenLevel, 0), 2);
@@ -203,13 +206,16 @@ TEST_F(LevelsMapTest, AfterAWinThePlayMenuOffersTheNextLevelOnTheMap) {
     LevelManager::THIS->gameStatus(GameState::Win);
     engine().Advance(3);
     engine().world().FindPath("CanvasGlobal/MenuComplete/Image/Next")->GetComponent<pw::Button>()->Click();
-    engine().Advance(1);
+    engine().Advance(0.2);
     EXPECT_TRUE(Shown("LevelsMap"));
     EXPECT_TRUE(Shown("CanvasGlobal/MenuPlay"));
     EXPECT_EQ(LevelManager::THIS->gameLevle, 2);
-    // Level 2 opened with level 1's stars: the character waits on it.
-    EXPECT_EQ(map().CharacterLevel.get(), map().GetLevel(2));
+    // Level 2 opened with level 1's stars: the character walks there from level 1.
     EXPECT_FALSE(map().GetLevel(2)->IsLocked);
+    EXPECT_TRUE(map().WaypointsMover->IsRunning());
+    EXPECT_EQ(map().CharacterLevel.get(), map().GetLevel(1));
+    engine().Advance(3);
+    EXPECT_EQ(map().CharacterLevel.get(), map().GetLevel(2));
 }
 
 TEST_F(LevelsMapTest, TheStarsPreviewCountsZeroToThreeInTurn) {

@@ -12,6 +12,7 @@
 #include "map/LevelsMap.h"
 #include "map/MapCamera.h"
 #include "map/MapLevel.h"
+#include "map/WaypointsMover.h"
 #include "platform/Widgets.h"
 
 namespace {
@@ -46,11 +47,16 @@ struct MapScreenshotTest : ::testing::Test {
 TEST_F(MapScreenshotTest, TheMapDrawsWithItsMarkersStarsLocksAndCharacter) {
     const int stars[] = {3, 2, 3, 1, 2};
     for (int level = 1; level <= 5; ++level) engine().settings().SetInt(SaveKeys::StarsCount(level), stars[level - 1]);
-    app->StartLevel(1);
+    app->StartLevel(5);
     ASSERT_TRUE(engine().AdvanceUntil([] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; }, 30));
+    // Back from level 5 with level 6 to offer: the character sets off along the road.
+    LevelManager::THIS->gameLevle = 6;
     LevelManager::THIS->gameStatus(GameState::Map);
-    Frames(30);
+    Frames(14);
     ASSERT_NE(LevelsMap::_instance, nullptr);
+    EXPECT_TRUE(LevelsMap::_instance->WaypointsMover->IsRunning());
+    Save("map_walk.png");
+    Frames(60);
     EXPECT_EQ(LevelsMap::_instance->CharacterLevel->Number, 6);
     Save("map.png");
 
