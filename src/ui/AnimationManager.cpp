@@ -273,8 +273,10 @@ void AnimationManager::CloseMenu() {
         case Panel::MenuComplete:
             if (level) {
                 level->gameStatus(GameState::Map);
-                // After a win the play menu offers the next level, where there is one.
-                if (!level->designerLevel && engine.resources().Text("Levels/" + std::to_string(level->currentLevel + 1)))
+                // After a win the play menu offers the next level, where there is one and the
+                // win opened it: a level stays locked on the map until the one before has a star.
+                if (!level->designerLevel && engine.resources().Text("Levels/" + std::to_string(level->currentLevel + 1)) &&
+                    engine.settings().GetInt(SaveKeys::StarsCount(level->currentLevel), 0) > 0)
                     level->gameLevle = level->currentLevel + 1;
                 if (!level->designerLevel) engine.settings().SetInt(SaveKeys::OpenLevel, level->gameLevle);
                 level->LoadLevel();

@@ -218,6 +218,18 @@ TEST_F(LevelsMapTest, AfterAWinThePlayMenuOffersTheNextLevelOnTheMap) {
     EXPECT_EQ(map().CharacterLevel.get(), map().GetLevel(2));
 }
 
+TEST_F(LevelsMapTest, AWinWithoutAStarOffersTheSameLevelAgainNotALockedOne) {
+    LevelManager::Score = 0;
+    LevelManager::THIS->gameStatus(GameState::Win);
+    engine().Advance(3);
+    engine().world().FindPath("CanvasGlobal/MenuComplete/Image/Next")->GetComponent<pw::Button>()->Click();
+    engine().Advance(1);
+    EXPECT_TRUE(map().GetLevel(2)->IsLocked);
+    EXPECT_EQ(LevelManager::THIS->gameLevle, 1);
+    EXPECT_TRUE(Shown("CanvasGlobal/MenuPlay"));
+    EXPECT_EQ(map().CharacterLevel.get(), map().GetLevel(1));
+}
+
 TEST_F(LevelsMapTest, TheStarsPreviewCountsZeroToThreeInTurn) {
     ShowMap();
     map().SetStarsEnabled(true);
