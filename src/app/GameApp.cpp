@@ -89,9 +89,6 @@ int GameApp::ChosenLevel() {
 void GameApp::StartLevel(int level) {
     LevelManager::launchLevel = level;
     LevelManager::launchDesignerLevel = designerNumber != 0 && level == designerNumber;
-    if (recorder)
-        recorder->LevelStarting(LevelManager::launchDesignerLevel ? std::filesystem::absolute(designerFile).string()
-                                                                  : std::to_string(level));
     levelStartTime = eng->clock().time;
     eng->LoadScene("game");
 }
@@ -111,6 +108,7 @@ bool GameApp::UseLevelFile(const std::string& path, int& levelNumber, std::strin
     levelNumber = 999;
     designerNumber = levelNumber;
     designerFile = path;
+    if (recorder) recorder->DesignerFile(std::filesystem::absolute(path).string());
     eng->resources().Override("Levels/999", *levelText, path);
     eng->resources().Override("Targets/Level999", *goalText, goals.string());
     return true;

@@ -24,9 +24,14 @@ GameRecorder::GameRecorder(pw::Engine& e, const std::string& p, uint64_t s)
     file << "# A game recorded by puzzlewick --record; play it back with: puzzlewick script " << path << "\n";
     file.flush();
     moves = LevelManager::OnPlayerMove.Add([this] { MoveMade(); });
+    levels = LevelManager::OnEnterGame.Add([this] { LevelEntered(); });
+    engine.sceneLoading = [this](const std::string& scene) { SceneLoading(scene); };
 }
 
-GameRecorder::~GameRecorder() { WriteEnd(); }
+GameRecorder::~GameRecorder() {
+    engine.sceneLoading = nullptr;
+    WriteEnd();
+}
 
 bool GameRecorder::ok(std::string& why) const {
     if (file.good()) return true;
@@ -36,15 +41,26 @@ bool GameRecorder::ok(std::string& why) const {
 
 double GameRecorder::LevelTime() const { return engine.clock().time - levelStart; }
 
-void GameRecorder::LevelStarting(const std::string& level) {
+void GameRecorder::SceneLoading(const std::string& scene) {
+    if (scene != "game") return;
     // What ran before the level (menus, another level) has drawn from the generator; a seed
-    // of our own makes the level start from a state the replay can make too. The first
-    // level's is the run's own seed, which a fresh game starts from anyway.
+    // of our own, set before the scene makes anything, starts the level from a state the
+    // replay's `seed` and `level` make too. The first level's is the run's own seed, which a
+    // fresh game starts from anyway.
     const uint64_t levelSeed = nextSeed++;
     ++levelsStarted;
     engine.random().Seed(levelSeed);
     levelStart = engine.clock().time;
-    file << "seed " << levelSeed << "\nlevel " << level << "\n";
+    file << "seed " << levelSeed << "\n";
+    file.flush();
+}
+
+void GameRecorder::LevelEntered() {
+    // The level the scene chose (asked for, stored or next) is known once it is prepared.
+    const LevelManager* lm = LevelManager::THIS;
+    if (!lm || &lm->world().engine() != &engine || levelsStarted == 0) return;
+    file << "level " << (lm->designerLevel && !designerFile.empty() ? designerFile : std::to_string(lm->currentLevel))
+         << "\n";
     file.flush();
 }
 

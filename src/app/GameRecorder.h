@@ -24,12 +24,16 @@ public:
 
     // False, with the reason, when the file cannot be written.
     bool ok(std::string& why) const;
-    // A level starts now; `level` is the script's level argument (a number or a path).
-    void LevelStarting(const std::string& level);
+    // The designer's level text that plays when the level asks for its own file.
+    void DesignerFile(const std::string& absolutePath) { designerFile = absolutePath; }
     // The run was re-seeded: the next level starts from this seed.
     void Reseed(uint64_t seed) { nextSeed = seed; }
 
 private:
+    // Every "game" scene is a level start, whether a script, the command line or a menu
+    // (Play, Next, Again) asked for it.
+    void SceneLoading(const std::string& scene);
+    void LevelEntered();
     void MoveMade();
     void WriteEnd();
     double LevelTime() const;
@@ -38,7 +42,8 @@ private:
     std::string path;
     std::ofstream file;
     uint64_t nextSeed;
+    std::string designerFile;
     int levelsStarted = 0;
     double levelStart = 0;
-    GameEvent::Subscription moves;
+    GameEvent::Subscription moves, levels;
 };

@@ -88,6 +88,7 @@ void Engine::ApplySceneChange() {
     if (pendingScene.empty()) return;
     std::string name = std::move(pendingScene);
     pendingScene.clear();
+    if (sceneLoading) sceneLoading(name);
     pressedButton = {};
     // The old scene ends completely (its components let go of static holders) before the next begins.
     current.reset();

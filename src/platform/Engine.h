@@ -57,6 +57,9 @@ public:
 
     // Loads "Scenes/NAME" at the end of this frame (at once when no frame is running).
     void LoadScene(const std::string& name);
+    // Called with the scene's name just before a scene replaces the current one, however the
+    // change was asked for (a recording marks each level's start with it).
+    std::function<void(const std::string& name)> sceneLoading;
     const std::string& sceneName() const { return currentScene; }
 
     // One frame: input, physics steps, updates, step sequences, animation, removal, drawing.

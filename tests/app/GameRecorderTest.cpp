@@ -127,6 +127,25 @@ TEST(GameRecorderTest, BoostsTapsAndRefusedSwapsOfAScriptedGamePlayBackTheSame) 
     RunScript(replay, text.str(), 0);
 }
 
+// A player in a window meets the start screen first: the level Play starts goes through the
+// menus, not the command line, and must be recorded all the same.
+TEST(GameRecorderTest, ALevelTheStartScreensPlayStartsIsRecordedAndPlaysBack) {
+    pw::test::TempFolder temp;
+    const std::string file = (temp.path() / "menus.txt").string();
+    GameOptions options;
+    options.engine.seed = 8;
+    options.recordFile = file;
+    RunScript(options, "scene main\npress Canvas/Trial\nwait 4\nswap 3 3 right\nsettle\nswap 4 5 up\nsettle\nwait 1\n", 0);
+    const std::string recording = ReadWhole(file);
+    EXPECT_NE(recording.find("\nseed 8\nlevel 1\nat "), std::string::npos) << recording;
+    EXPECT_EQ(Moves(recording), (std::vector<std::string>{"swap 3 3 right", "swap 4 5 up"})) << recording;
+    std::istringstream in(recording);
+    GameOptions replay;
+    std::ostringstream out, err;
+    ScriptRunner runner(out, err, replay);
+    EXPECT_EQ(runner.Run(in, "menus.txt"), 0) << err.str() << recording;
+}
+
 struct AtCase {
     const char* script;
     int status;
