@@ -8,10 +8,13 @@
 
 #include "app/ScriptBoard.h"
 #include "app/ScriptMap.h"
+#include "app/ScriptOnline.h"
 #include "app/TextParsing.h"
 #include "core/GameState.h"
 #include "core/SaveKeys.h"
 #include "level/LevelManager.h"
+#include "platform/InputField.h"
+#include "platform/ServiceConfig.h"
 #include "platform/Widgets.h"
 #include "ui/BoostIcon.h"
 
@@ -145,6 +148,29 @@ bool ScriptRunner::RunLine(const std::string& rawLine, int n) {
         if (!o->activeInHierarchy()) return Fail(n, w[1] + " is not shown");
         b->Click();
         Game().engine().RunFrame();
+        return true;
+    }
+    if (cmd == "type") {
+        // The text is the rest of the line after the path, spaces and all.
+        if (w.size() < 2) return Fail(n, "type OBJECT_PATH TEXT");
+        pw::GameObject* o = Game().engine().world().FindPath(w[1]);
+        if (!o) return Fail(n, "no object at " + w[1]);
+        auto* field = o->GetComponent<pw::InputField>();
+        if (!field) return Fail(n, w[1] + " is not an input field");
+        if (!o->activeInHierarchy()) return Fail(n, w[1] + " is not shown");
+        const size_t pathAt = line.find(w[1], cmd.size());
+        const size_t textAt = line.find_first_not_of(kWhiteSpaceChars, pathAt + w[1].size());
+        field->Select();
+        field->SetText(textAt == std::string::npos ? std::string() : line.substr(textAt));
+        Game().engine().RunFrame();
+        return true;
+    }
+    if (cmd == "server") {
+        if (!need(1)) return false;
+        if (pw::ServiceConfig::CleanAddress(w[1]).empty())
+            return Fail(n, "server takes an http(s) address such as https://127.0.0.1:8443, not \"" + w[1] + "\"");
+        options.serverAddress = w[1];
+        if (game) game->engine().SetServerAddress(w[1]);
         return true;
     }
     if (cmd == "key") {
@@ -304,6 +330,7 @@ nlohmann::json ScriptRunner::Dump() {
     LevelManager* lm = LevelManager::THIS;
     d["scene"] = game ? game->engine().sceneName() : "";
     d["map"] = ScriptDumpMap();
+    d["online"] = ScriptDumpOnline(game ? &game->engine() : nullptr);
     if (!lm) {
         d["state"] = "none";
         return d;

@@ -17,6 +17,7 @@
 #include "ui/TargetIcon.h"
 #include "ui/TargetsGroup.h"
 #include "ui/UserControl.h"
+#include "platform/InputField.h"
 
 void RegisterUIComponents() {
     pw::ComponentRegistry::Register<AnimationManager>("AnimationManager");
@@ -36,4 +37,5 @@ void RegisterUIComponents() {
     pw::ComponentRegistry::Register<TargetIcon>("TargetIcon");
     pw::ComponentRegistry::Register<TargetsGroup>("TargetsGroup");
     pw::ComponentRegistry::Register<UserControl>("UserControl");
+    pw::ComponentRegistry::Register<pw::InputField>("InputField");
 }

@@ -1,9 +1,29 @@
 #include "ui/UserControl.h"
 
+#include "online/WebApi.h"
 #include "platform/Engine.h"
+#include "platform/InputField.h"
 #include "platform/Prefab.h"
 #include "platform/Widgets.h"
 #include "sound/SoundBase.h"
+
+namespace {
+
+void Show(const pw::ObjectRef& ref, bool shown) {
+    if (pw::GameObject* o = ref.get()) o->SetActive(shown);
+}
+
+pw::TweenSettings Grow(float scale) {
+    pw::TweenSettings t;
+    t.property = pw::TweenProperty::LocalScale;
+    t.to = {scale, scale, scale};
+    t.duration = 0.5f;
+    t.delay = 0.5f;
+    t.ease = pw::Ease::OutBack;
+    return t;
+}
+
+}  // namespace
 
 void UserControl::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
     auto ref = [&](const char* key, pw::ObjectRef& into) {
@@ -12,21 +32,81 @@ void UserControl::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
     };
     ref("loading", loading);
     ref("trialBtn", trialBtn);
+    ref("loginBtn", loginBtn);
+    ref("btnlogout", btnlogout);
+    ref("btnplay", btnplay);
+    ref("allGroup", allGroup);
+    ref("loginGroup", loginGroup);
+    ref("registerGroup", registerGroup);
+    ref("username", username);
+    ref("password", password);
+    ref("logfailed", logfailed);
+    ref("mailGroup", mailGroup);
+    ref("phoneGroup", phoneGroup);
+    ref("regGroup", regGroup);
+    ref("otpGroup", otpGroup);
+    ref("completePopup", completePopup);
+    ref("email", email);
+    ref("phone", phone);
+    ref("passA", passA);
+    ref("passB", passB);
+    ref("code", code);
+    ref("otp", otp);
+    ref("warnMail", warnMail);
+    ref("warnPass", warnPass);
+    ref("warnPassLengh", warnPassLengh);
+    if (f.contains("buttons") && f["buttons"].is_object())
+        for (const auto& [path, action] : f["buttons"].items())
+            if (action.is_string()) buttons.emplace_back(path, action.get<std::string>());
+}
+
+void UserControl::Wire(const pw::ObjectRef& button, void (UserControl::*action)()) {
+    if (pw::GameObject* o = button.get())
+        if (auto* b = o->GetComponent<pw::Button>()) b->onClick.push_back([this, action] { (this->*action)(); });
 }
 
 void UserControl::Start() {
     pw::Engine& engine = world().engine();
+    online::AccountStore accounts(engine);
+    typeReg = "mail";
     // Guest play lasts until the start screen shows again.
-    engine.settings().DeleteKey("trial");
+    engine.settings().DeleteKey(online::Keys::Trial);
     if (MusicBase::Instance) {
         MusicBase::Instance->Stop();
         MusicBase::Instance->Play(0, true);
     }
-    if (pw::GameObject* trial = trialBtn.get()) {
-        trial->SetActive(true);
-        if (auto* button = trial->GetComponent<pw::Button>()) button->onClick.push_back([this] { TrialPlayGame(); });
-    }
+    Wire(trialBtn, &UserControl::TrialPlayGame);
+    Wire(loginBtn, &UserControl::CallLogin);
+    Wire(btnlogout, &UserControl::LogOut);
+    Wire(btnplay, &UserControl::GetUserForPlay);
     if (pw::GameObject* l = loading.get()) l->SetActive(false);
+    WirePanel();
+
+    Show(registerGroup, false);
+    Show(loginGroup, true);
+    Show(logfailed, false);
+    Show(completePopup, false);
+    if (pw::GameObject* play = btnplay.get()) {
+        play->localScale = {0, 0, 0};
+        play->SetActive(false);
+    }
+    Show(trialBtn, true);
+    Show(loginBtn, true);
+    if (accounts.SignedIn()) {
+        Show(btnlogout, true);
+        Show(trialBtn, false);
+        Show(loginBtn, false);
+        // A tool bought for a level and not used by one is not carried over.
+        engine.settings().DeleteKey(online::Keys::ScoreDubble);
+        if (pw::GameObject* play = btnplay.get()) {
+            play->SetActive(true);
+            world().tweens().Start(play, Grow(0.8f));
+        }
+        StartCoroutine(Login(false));
+    } else {
+        accounts.RemoveAccountKeys();
+        Show(btnlogout, false);
+    }
 }
 
 void UserControl::Update() {
@@ -41,7 +121,7 @@ void UserControl::Update() {
 
 void UserControl::TrialPlayGame() {
     pw::Engine& engine = world().engine();
-    engine.settings().SetString("trial", "trial");
+    engine.settings().SetString(online::Keys::Trial, "trial");
     if (pw::GameObject* l = loading.get()) l->SetActive(true);
     if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(SoundBase::Instance->click);
     engine.LoadScene("game");

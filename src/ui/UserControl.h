@@ -1,18 +1,74 @@
 #pragma once
-// The start screen's controls: trial play, which starts a level without an account, and
-// the back key, which leaves the game from here. Signing in and registering join it with
-// the online layer.
+// The start screen's controls: trial play, which starts a level without an account; the
+// account panel, which signs in (from its form, or again at every start with the stored
+// credentials), registers an account in two steps (address or phone with a password, then
+// the one-time code the service sends) and signs out; and the back key, which leaves the
+// game from here. The account keys themselves are online::AccountStore's.
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "online/Records.h"
 #include "platform/GameObject.h"
+
+namespace pw {
+class InputField;
+}
 
 class UserControl : public pw::Component {
 public:
     pw::ObjectRef loading;   // shown when the level starts loading
     pw::ObjectRef trialBtn;
+    pw::ObjectRef loginBtn, btnlogout, btnplay;
+    pw::ObjectRef allGroup, loginGroup, registerGroup;
+    pw::ObjectRef username, password;  // InputField objects of the sign-in form
+    pw::ObjectRef logfailed;
+    pw::ObjectRef mailGroup, phoneGroup, regGroup, otpGroup, completePopup;
+    pw::ObjectRef email, phone, passA, passB, code, otp;
+    pw::ObjectRef warnMail, warnPass, warnPassLengh;
+
+    // Buttons of the account panel, by path, and the operation each starts (Submit, CallRegister,
+    // MoveOut, MoveOutRegister, RegisterCheck, SendOtp, SelectMail, SelectPhone).
+    std::vector<std::pair<std::string, std::string>> buttons;
+
+    std::optional<online::UserProfile> data;
+    std::string typeReg = "mail";
+    std::string currentMail, currentphone, currentpass;
 
     void Configure(const nlohmann::json& fields, pw::LoadContext& ctx) override;
     void Start() override;
     void Update() override;
 
     void TrialPlayGame();
+    void CallLogin();
+    void MoveIn();
+    void MoveOut();
+    void Submit();
+    void CallRegister();
+    void MoveOutRegister();
+    void SelectType(const std::string& type);
+    void SelectMailType();
+    void SelectPhoneType();
+    void SelectMail();
+    void SelectPassB();
+    void RegisterCheck();
+    void SendOtp();
+    void LogOut();
+    void GetUserForPlay();
+    static bool IsValidEmail(const std::string& email);
+
+private:
+    // `fromForm`: send what the form holds; otherwise the stored credentials.
+    pw::Task Login(bool fromForm);
+    pw::Task Register();
+    pw::Task RegisterOTP();
+    pw::Task Deley();
+    void ShowFailure();
+    void Wire(const pw::ObjectRef& button, void (UserControl::*action)());
+    void WirePanel();
+    std::string Typed(const pw::ObjectRef& field) const;
+
+    int failureShown = 0;  // which failure notice a Deley hides, so a later one stays its 2 s
 };

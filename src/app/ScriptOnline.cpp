@@ -1,0 +1,51 @@
+#include "app/ScriptOnline.h"
+
+#include "online/WebApi.h"
+#include "platform/Engine.h"
+#include "ui/UserControl.h"
+
+namespace {
+
+bool Shown(const pw::ObjectRef& ref) {
+    const pw::GameObject* o = ref.get();
+    return o && o->activeInHierarchy();
+}
+
+}  // namespace
+
+nlohmann::json ScriptDumpOnline(pw::Engine* engine) {
+    nlohmann::json d = nlohmann::json::object();
+    if (!engine) return d;
+    online::AccountStore accounts(*engine);
+    const pw::StoredSettings& settings = engine->settings();
+    d["signedIn"] = accounts.SignedIn();
+    d["trial"] = accounts.Trial();
+    d["account"] = accounts.HasDatauser();
+    const std::optional<online::userdata> account = accounts.Account();
+    d["userId"] = account && account->user_id ? nlohmann::json(*account->user_id) : nlohmann::json();
+    d["username"] = settings.GetString(online::Keys::Username);
+    d["ScoreDubble"] = settings.HasKey(online::Keys::ScoreDubble) ? nlohmann::json(settings.GetInt(online::Keys::ScoreDubble))
+                                                                : nlohmann::json();
+    d["hearts"] = nullptr;
+    d["boxes"] = nullptr;
+    d["tools"] = nullptr;
+    d["server"] = engine->service().address;
+    pw::GameObject* holder = engine->world().FindByName("UserControl");
+    if (const auto* control = holder ? holder->GetComponent<UserControl>() : nullptr) {
+        const pw::GameObject* panel = control->allGroup.get();
+        d["panel"] = {{"open", panel && panel->activeInHierarchy() && panel->rect.anchoredPosition.y < 1},
+                      {"signIn", Shown(control->loginGroup)},
+                      {"failed", Shown(control->logfailed)},
+                      {"register", Shown(control->regGroup)},
+                      {"code", Shown(control->otpGroup)},
+                      {"complete", Shown(control->completePopup)},
+                      {"warnMail", Shown(control->warnMail)},
+                      {"warnPass", Shown(control->warnPass)},
+                      {"warnPassLengh", Shown(control->warnPassLengh)},
+                      {"play", Shown(control->btnplay)},
+                      {"logout", Shown(control->btnlogout)},
+                      {"trialBtn", Shown(control->trialBtn)},
+                      {"loginBtn", Shown(control->loginBtn)}};
+    }
+    return d;
+}
