@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <chrono>
 #include <sstream>
 
 namespace {
@@ -38,9 +39,14 @@ protected:
         options.caFile = app->Tls().caCert;
         runner = std::make_unique<ScriptRunner>(out, err, options);
     }
+    // Runs the script, then frames until no transfer is in flight: the service hashes
+    // passwords, which takes real time whatever the game's clock says.
     void Run(const std::string& script) {
         std::istringstream in(script);
         ASSERT_EQ(runner->Run(in, "test"), 0) << err.str();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (runner->app()->engine().http().Running() > 0 && std::chrono::steady_clock::now() < end)
+            runner->app()->engine().RunFrame();
     }
     json Online() { return runner->Dump()["online"]; }
     // Script lines that open the panel and sign in with these texts.
@@ -48,7 +54,6 @@ protected:
         return "press Canvas/Login\nwait 0.6\ntype Canvas/AllGroup/LoginGroup/Username " + name +
                "\ntype Canvas/AllGroup/LoginGroup/Password " + pass + "\npress Canvas/AllGroup/LoginGroup/Send\n";
     }
-    // Waits (in game time) until the service has answered, the script way.
     void Settle(double seconds = 1) { Run("wait " + std::to_string(seconds) + "\n"); }
     std::vector<json> SignInRequests() {
         std::vector<json> found;
@@ -135,7 +140,7 @@ TEST_F(AccountsTest, AWrongPasswordOrARefusalShowsTheNoticeForTwoSecondsAndSigns
             ASSERT_EQ(PostJson("/__test/fault", c.fault).status, 200);
         }
         Run("scene main\n" + SignIn("ann@example.com", c.fault.is_null() ? "not it" : kPassword));
-        Settle(0.5);
+        Settle(0);
         json online = Online();
         EXPECT_TRUE(online["panel"]["failed"]) << c.name;
         EXPECT_FALSE(online["signedIn"]) << c.name;
