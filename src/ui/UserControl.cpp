@@ -32,6 +32,7 @@ void UserControl::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
     };
     ref("loading", loading);
     ref("trialBtn", trialBtn);
+    ref("trialNote", trialNote);
     ref("loginBtn", loginBtn);
     ref("btnlogout", btnlogout);
     ref("btnplay", btnplay);
@@ -91,10 +92,12 @@ void UserControl::Start() {
         play->SetActive(false);
     }
     Show(trialBtn, true);
+        Show(trialNote, true);
     Show(loginBtn, true);
     if (accounts.SignedIn()) {
         Show(btnlogout, true);
         Show(trialBtn, false);
+        Show(trialNote, false);
         Show(loginBtn, false);
         // A tool bought for a level and not used by one is not carried over.
         engine.settings().DeleteKey(online::Keys::ScoreDubble);

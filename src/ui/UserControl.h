@@ -21,6 +21,7 @@ class UserControl : public pw::Component {
 public:
     pw::ObjectRef loading;   // shown when the level starts loading
     pw::ObjectRef trialBtn;
+    pw::ObjectRef trialNote;  // the guest's note under the trial button, shown with it
     pw::ObjectRef loginBtn, btnlogout, btnplay;
     pw::ObjectRef allGroup, loginGroup, registerGroup;
     pw::ObjectRef username, password;  // InputField objects of the sign-in form

@@ -92,6 +92,7 @@ void UserControl::CallLogin() {
 
 void UserControl::MoveIn() {
     Show(trialBtn, false);
+        Show(trialNote, false);
     Show(loginBtn, false);
     Show(logfailed, false);
     if (pw::GameObject* panel = allGroup.get()) {
@@ -104,6 +105,7 @@ void UserControl::MoveOut() {
     if (pw::GameObject* panel = allGroup.get()) world().tweens().Start(panel, Slide(kPanelAway, pw::Ease::InBack));
     if (online::AccountStore(world().engine()).SignedIn()) {
         Show(trialBtn, false);
+        Show(trialNote, false);
         Show(loginBtn, false);
         Show(btnlogout, true);
         if (pw::GameObject* play = btnplay.get()) {
@@ -112,6 +114,7 @@ void UserControl::MoveOut() {
         }
     } else {
         Show(trialBtn, true);
+        Show(trialNote, true);
         Show(loginBtn, true);
     }
 }
