@@ -18,6 +18,8 @@ struct Input {
     bool pointerReleased = false;  // went up this frame
     float wheel = 0;               // wheel notches this frame, positive away from the player
     std::unordered_set<int> keysReleased;
+    std::string typed;   // text the keyboard produced this frame (UTF-8)
+    int erased = 0;      // presses of the erase key this frame, repeats included
 
     bool KeyReleased(Key k) const { return keysReleased.count(static_cast<int>(k)) > 0; }
 
@@ -26,6 +28,8 @@ struct Input {
         pointerPressed = pointerReleased = false;
         wheel = 0;
         keysReleased.clear();
+        typed.clear();
+        erased = 0;
     }
     void Press(Vec2 at) {
         pointer = at;

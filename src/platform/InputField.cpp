@@ -1,5 +1,6 @@
 #include "platform/InputField.h"
 
+#include "platform/Engine.h"
 #include "platform/Prefab.h"
 #include "platform/Widgets.h"
 
@@ -12,9 +13,47 @@ void InputField::Configure(const nlohmann::json& f, LoadContext&) {
     text = Fields::String(f, "text", text);
 }
 
-void InputField::Start() { Refresh(); }
+namespace {
+// The one field the keyboard types into.
+InputField* focusedField = nullptr;
+}  // namespace
+
+void InputField::Start() {
+    if (auto* button = gameObject()->GetComponent<Button>()) button->onClick.push_back([this] { Select(); });
+    Refresh();
+}
+
+void InputField::OnDestroy() {
+    if (focusedField == this) focusedField = nullptr;
+}
+
+bool InputField::focused() const { return focusedField == this; }
+
+void InputField::Update() {
+    if (!focused()) return;
+    if (!gameObject()->activeInHierarchy()) {
+        focusedField = nullptr;
+        Refresh();
+        return;
+    }
+    const Input& input = world().engine().input();
+    if (input.typed.empty() && input.erased == 0) return;
+    std::string next = text;
+    for (int i = 0; i < input.erased && !next.empty(); ++i) {
+        // One character back, all of its UTF-8 bytes.
+        while (!next.empty() && (static_cast<unsigned char>(next.back()) & 0xC0) == 0x80) next.pop_back();
+        if (!next.empty()) next.pop_back();
+    }
+    for (const char c : input.typed)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) next += c;
+    SetText(next);
+}
 
 void InputField::Select() {
+    InputField* before = focusedField;
+    focusedField = this;
+    if (before && before != this) before->Refresh();
+    Refresh();
     auto handlers = onSelect;
     for (auto& h : handlers) h();
 }
@@ -22,8 +61,13 @@ void InputField::Select() {
 void InputField::SetText(std::string_view value) {
     text.assign(value.substr(0, maxLength));
     // A cut in the middle of a UTF-8 sequence would leave half a character.
-    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
-    if (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0xC0) text.pop_back();
+    size_t lead = text.size();
+    while (lead > 0 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80) --lead;
+    if (lead > 0) {
+        const auto first = static_cast<unsigned char>(text[lead - 1]);
+        const size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+        if (text.size() - (lead - 1) < length) text.resize(lead - 1);
+    }
     Refresh();
 }
 
@@ -41,7 +85,8 @@ std::string InputField::Shown() const {
 void InputField::Refresh() {
     GameObject* shownOn = gameObject()->Find("Text");
     if (!shownOn) return;
-    if (auto* label = shownOn->GetComponent<Text>()) label->text = Shown();
+    // The field being typed into shows a caret after its text.
+    if (auto* label = shownOn->GetComponent<Text>()) label->text = focused() ? (text.empty() ? "" : Shown()) + "|" : Shown();
 }
 
 }  // namespace pw

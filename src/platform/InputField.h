@@ -22,7 +22,11 @@ public:
 
     void Configure(const nlohmann::json& fields, LoadContext& ctx) override;
     void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    // Chooses this field for the keyboard (a click on it does the same) and runs onSelect.
     void Select();
+    bool focused() const;
     void SetText(std::string_view value);
     // What the field shows: the dots of a password, never the password itself.
     std::string Shown() const;

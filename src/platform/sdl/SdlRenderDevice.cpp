@@ -110,6 +110,10 @@ bool SdlRenderDevice::PollEvents(Input& input) {
                 input.Release({e.tfinger.x * s.x, e.tfinger.y * s.y});
             }
             break;
+        case SDL_TEXTINPUT: input.typed += e.text.text; break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_BACKSPACE) ++input.erased;
+            break;
         case SDL_KEYUP:
             switch (e.key.keysym.sym) {
             case SDLK_ESCAPE:
