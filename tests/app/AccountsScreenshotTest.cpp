@@ -1,5 +1,6 @@
 // The start screen signed out, with its account panel open, and signed in, in a real window
 // against the real service; saved as PNGs in the build tree (tests/app/screenshots).
+#include "../support/Screenshots.h"
 #include "app/GameApp.h"
 
 #include "../server/ServerFixture.h"
@@ -51,14 +52,7 @@ protected:
         ASSERT_NE(o, nullptr) << path;
         o->GetComponent<pw::InputField>()->SetText(text);
     }
-    void Save(const std::string& name) {
-        const std::filesystem::path dir = PW_SHOTS_DIR;
-        std::filesystem::create_directories(dir);
-        const std::string path = (dir / name).string();
-        engine().screen().Render(engine().world());
-        ASSERT_TRUE(engine().screen().SaveScreenshot(path));
-        EXPECT_GT(std::filesystem::file_size(path), 40000u) << name;
-    }
+    void Save(const std::string& name) { pw::test::SaveShot(engine(), name); }
     std::string gameDir;
     std::unique_ptr<GameApp> game;
 };

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../support/Screenshots.h"
 #include "app/GameApp.h"
 #include "core/GameState.h"
 #include "level/LevelManager.h"
@@ -36,14 +37,7 @@ struct MenuScreenshotTest : ::testing::Test {
     bool WaitFor(GameState state) {
         return engine().AdvanceUntil([state] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == state; }, 30);
     }
-    void Save(const std::string& name) {
-        const std::filesystem::path dir = PW_SHOTS_DIR;
-        std::filesystem::create_directories(dir);
-        const std::string path = (dir / name).string();
-        engine().screen().Render(engine().world());
-        ASSERT_TRUE(engine().screen().SaveScreenshot(path));
-        EXPECT_GT(std::filesystem::file_size(path), 40000u) << name;
-    }
+    void Save(const std::string& name) { pw::test::SaveShot(engine(), name); }
     std::unique_ptr<GameApp> app;
 };
 

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "ProgramRun.h"
+#include "../support/Screenshots.h"
+#include "../support/TestMouse.h"
 #include "app/GameApp.h"
 #include "app/ScriptRunner.h"
 #include "app/bots/Bot.h"
@@ -171,11 +173,13 @@ struct WindowPlaythrough {
         e.type = type;
         if (type == SDL_MOUSEMOTION) {
             e.motion.windowID = SDL_GetWindowID(window);
+            e.motion.which = pw::test::kTestMouse;
             e.motion.x = p.x;
             e.motion.y = p.y;
             e.motion.state = SDL_BUTTON_LMASK;
         } else {
             e.button.windowID = SDL_GetWindowID(window);
+            e.button.which = pw::test::kTestMouse;
             e.button.button = SDL_BUTTON_LEFT;
             e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
             e.button.clicks = 1;
@@ -221,12 +225,7 @@ struct WindowPlaythrough {
         return engine().AdvanceUntil(
             [state] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == state; }, seconds);
     }
-    void Save(const std::string& name) {
-        const fs::path dir = PW_SHOTS_DIR;
-        fs::create_directories(dir);
-        engine().screen().Render(engine().world());
-        EXPECT_TRUE(engine().screen().SaveScreenshot((dir / name).string())) << name;
-    }
+    void Save(const std::string& name) { pw::test::SaveShot(engine(), name); }
 };
 
 TEST(PlaythroughTest, InAWindowTheMouseTakesAGuestFromTheStartScreenToLevelTwo) {
@@ -244,6 +243,7 @@ TEST(PlaythroughTest, InAWindowTheMouseTakesAGuestFromTheStartScreenToLevelTwo) 
         p.app = std::make_unique<GameApp>(options);
         std::string why;
         ASSERT_TRUE(p.app->OpenDevices(why)) << why;
+        pw::test::KeepOnlyTestMouse();
         auto* sdl = dynamic_cast<pw::SdlRenderDevice*>(&p.engine().screen());
         ASSERT_NE(sdl, nullptr);
         p.window = sdl->sdlWindow();

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
+#include "../support/Screenshots.h"
 #include "app/GameApp.h"
 #include "board/BoardNotation.h"
 #include "board/Item.h"
@@ -19,33 +21,36 @@ namespace {
 // mid-cascade and the completion menu. The game runs at fixed headless frames and only the
 // shots are drawn and presented, so the test costs four frames of drawing, not thousands.
 struct ScreenshotTest : ::testing::Test {
-    void Save(pw::Engine& engine, const std::string& name) {
-        const std::filesystem::path dir = PW_SHOTS_DIR;
-        std::filesystem::create_directories(dir);
-        const std::string path = (dir / name).string();
-        engine.screen().Render(engine.world());
-        ASSERT_TRUE(engine.screen().SaveScreenshot(path));
-        // A drawn board with pieces, frame and menus is far from a blank frame in size.
-        EXPECT_GT(std::filesystem::file_size(path), 40000u) << name;
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
     }
+    // A game at fixed headless frames, nothing drawn between the shots, with a real window
+    // to draw them in; a second call starts a fresh game.
+    void Open() {
+        app.reset();
+        GameOptions options;
+        options.engine.headless = true;
+        options.engine.seed = 11;
+        app = std::make_unique<GameApp>(options);
+        ASSERT_TRUE(app->OpenDevices(why)) << why;
+    }
+    static bool Playing() { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; }
+    void Save(pw::Engine& engine, const std::string& name) { pw::test::SaveShot(engine, name); }
+
+    std::unique_ptr<GameApp> app;
+    std::string why;
 };
 
 TEST_F(ScreenshotTest, TheLevelScreenDrawsInARealWindowStillAndMidCascade) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-    GameOptions options;
-    options.engine.headless = true;  // fixed frames, nothing drawn between the shots
-    options.engine.seed = 11;
-    GameApp app(options);
-    std::string why;
-    ASSERT_TRUE(app.OpenDevices(why)) << why;
-    pw::Engine& engine = app.engine();
-    app.StartLevel(6);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    pw::Engine& engine = app->engine();
+    app->StartLevel(6);
     auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) engine.RunFrame(1.0 / 60.0);
     };
     frames(50);
     Save(engine, "preplay.png");
-    engine.AdvanceUntil([] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; }, 20);
+    engine.AdvanceUntil(Playing, 20);
     ASSERT_EQ(LevelManager::THIS->gameStatus(), GameState::Playing);
     frames(60);
     Save(engine, "level.png");
@@ -69,16 +74,10 @@ TEST_F(ScreenshotTest, TheLevelScreenDrawsInARealWindowStillAndMidCascade) {
 // The heads-up display mid-level: the score bar a little way past its first star, whose mark
 // is lit, and a solid box just knocked out raising the multiplier to 3, its badge popping.
 TEST_F(ScreenshotTest, TheHeadsUpDisplayShowsTheStarBarAndTheMultiplierBadge) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-    GameOptions options;
-    options.engine.headless = true;
-    options.engine.seed = 11;
-    GameApp app(options);
-    std::string why;
-    ASSERT_TRUE(app.OpenDevices(why)) << why;
-    pw::Engine& engine = app.engine();
-    app.StartLevel(6);
-    engine.AdvanceUntil([] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; }, 20);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    pw::Engine& engine = app->engine();
+    app->StartLevel(6);
+    engine.AdvanceUntil(Playing, 20);
     ASSERT_EQ(LevelManager::THIS->gameStatus(), GameState::Playing);
     LevelManager& level = *LevelManager::THIS;
     engine.AdvanceUntil([&] { return BoardStill(level); }, 10);
@@ -101,16 +100,10 @@ TEST_F(ScreenshotTest, TheHeadsUpDisplayShowsTheStarBarAndTheMultiplierBadge) {
 // Level 3 collects red and blue pieces: a move that destroys one sends its picture up to that
 // goal's icon under the heads-up bar, drawn over the board on its way.
 TEST_F(ScreenshotTest, AGoalFlightDrawsOnItsWayToTheGoalIcon) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-    GameOptions options;
-    options.engine.headless = true;
-    options.engine.seed = 11;
-    GameApp app(options);
-    std::string why;
-    ASSERT_TRUE(app.OpenDevices(why)) << why;
-    pw::Engine& engine = app.engine();
-    app.StartLevel(3);
-    engine.AdvanceUntil([] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; }, 20);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    pw::Engine& engine = app->engine();
+    app->StartLevel(3);
+    engine.AdvanceUntil(Playing, 20);
     ASSERT_EQ(LevelManager::THIS->gameStatus(), GameState::Playing);
     engine.AdvanceUntil([] { return BoardStill(*LevelManager::THIS); }, 10);
     // Moves until one sends a piece flying; a move of green or yellow pieces sends none.
@@ -131,16 +124,10 @@ TEST_F(ScreenshotTest, AGoalFlightDrawsOnItsWayToTheGoalIcon) {
 // bombs), then a colour-3 stripe's row and column clear in flight, for a person to check that
 // each kind reads at a glance; specials.png is also worth a look in grey.
 TEST_F(ScreenshotTest, SpecialPiecesAndALineClearDrawOnTheBoard) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-    GameOptions options;
-    options.engine.headless = true;
-    options.engine.seed = 11;
-    GameApp app(options);
-    std::string why;
-    ASSERT_TRUE(app.OpenDevices(why)) << why;
-    pw::Engine& engine = app.engine();
-    app.StartLevel(1);
-    engine.AdvanceUntil([] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; }, 20);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    pw::Engine& engine = app->engine();
+    app->StartLevel(1);
+    engine.AdvanceUntil(Playing, 20);
     ASSERT_EQ(LevelManager::THIS->gameStatus(), GameState::Playing);
     LevelManager& level = *LevelManager::THIS;
     engine.AdvanceUntil([&] { return BoardStill(level); }, 10);
@@ -201,17 +188,11 @@ TEST_F(ScreenshotTest, SpecialPiecesAndALineClearDrawOnTheBoard) {
 // over blocks, stones, holes. Their still boards, saved for a person to check that each layer
 // reads at a glance and that the board with its outline fits the screen.
 TEST_F(ScreenshotTest, TheLateLevelsDrawEveryObstacleKind) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
     for (const int n : {30, 32}) {
-        GameOptions options;
-        options.engine.headless = true;
-        options.engine.seed = 11;
-        GameApp app(options);
-        std::string why;
-        ASSERT_TRUE(app.OpenDevices(why)) << why;
-        pw::Engine& engine = app.engine();
-        app.StartLevel(n);
-        engine.AdvanceUntil([] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; }, 20);
+        ASSERT_NO_FATAL_FAILURE(Open());
+        pw::Engine& engine = app->engine();
+        app->StartLevel(n);
+        engine.AdvanceUntil(Playing, 20);
         ASSERT_EQ(LevelManager::THIS->gameStatus(), GameState::Playing) << "level " << n;
         engine.AdvanceUntil([] { return BoardStill(*LevelManager::THIS); }, 10);
         for (int i = 0; i < 30; ++i) engine.RunFrame(1.0 / 60.0);
@@ -219,21 +200,11 @@ TEST_F(ScreenshotTest, TheLateLevelsDrawEveryObstacleKind) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The play menu with boosts owned and one selected (its check mark over the count), then the
 // first board that boost gives: five packages among the plain pieces.
 TEST_F(ScreenshotTest, APreLevelBoostSelectedOnThePlayMenuShowsOnTheFirstBoard) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-    GameOptions options;
-    options.engine.headless = true;
-    options.engine.seed = 11;
-    GameApp app(options);
-    std::string why;
-    ASSERT_TRUE(app.OpenDevices(why)) << why;
-    pw::Engine& engine = app.engine();
+    ASSERT_NO_FATAL_FAILURE(Open());
+    pw::Engine& engine = app->engine();
     auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) engine.RunFrame(1.0 / 60.0);
     };
@@ -243,9 +214,8 @@ TEST_F(ScreenshotTest, APreLevelBoostSelectedOnThePlayMenuShowsOnTheFirstBoard) 
         o->GetComponent<pw::Button>()->Click();
         frames(1);
     };
-    auto playing = [] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; };
-    app.StartLevel(1);
-    ASSERT_TRUE(engine.AdvanceUntil(playing, 20));
+    app->StartLevel(1);
+    ASSERT_TRUE(engine.AdvanceUntil(Playing, 20));
     engine.settings().SetInt("Packages", 3);
     engine.settings().SetInt("Stripes", 0);
     engine.settings().SetInt("Colorful_bomb", 12);
@@ -257,7 +227,7 @@ TEST_F(ScreenshotTest, APreLevelBoostSelectedOnThePlayMenuShowsOnTheFirstBoard) 
     Save(engine, "preboosts.png");
 
     press("CanvasGlobal/MenuPlay/Image/Play");
-    ASSERT_TRUE(engine.AdvanceUntil([&] { return playing() && BoardStill(*LevelManager::THIS); }, 30));
+    ASSERT_TRUE(engine.AdvanceUntil([&] { return Playing() && BoardStill(*LevelManager::THIS); }, 30));
     frames(60);
     int packages = 0;
     for (Item* item : LevelManager::THIS->Pieces()) packages += item->currentType == ItemsTypes::PACKAGE;

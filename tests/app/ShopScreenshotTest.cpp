@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../support/Screenshots.h"
 #include "app/GameApp.h"
 #include "core/GameState.h"
 #include "level/LevelManager.h"
@@ -15,14 +16,7 @@
 
 namespace {
 
-void Save(pw::Engine& engine, const std::string& name) {
-    const std::filesystem::path dir = PW_SHOTS_DIR;
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / name).string();
-    engine.screen().Render(engine.world());
-    ASSERT_TRUE(engine.screen().SaveScreenshot(path));
-    EXPECT_GT(std::filesystem::file_size(path), 40000u) << name;
-}
+using pw::test::SaveShot;
 
 TEST(ShopScreenshotTest, TheShopsDrawOverTheLevelScreen) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
@@ -38,7 +32,7 @@ TEST(ShopScreenshotTest, TheShopsDrawOverTheLevelScreen) {
     engine.settings().SetInt("Bomb", 0);
     engine.world().FindPath("Canvas/Panel/BoostBar/Bomb")->GetComponent<pw::Button>()->Click();
     engine.Advance(1);
-    Save(engine, "boostshop.png");
+    SaveShot(engine, "boostshop.png");
     engine.world().FindPath("CanvasGlobal/BoostShop")->SetActive(false);
 
     InitScript::Instance->SpendLife(2);
@@ -46,12 +40,12 @@ TEST(ShopScreenshotTest, TheShopsDrawOverTheLevelScreen) {
     engine.Advance(0.5);
     LifeShop::BuyLifeShop(engine.world());
     engine.Advance(1);
-    Save(engine, "lifeshop.png");
+    SaveShot(engine, "lifeshop.png");
     engine.world().FindPath("CanvasGlobal/LiveShop")->SetActive(false);
 
     engine.world().FindPath("CanvasGlobal/GemsShop")->SetActive(true);
     engine.Advance(1);
-    Save(engine, "gemsshop.png");
+    SaveShot(engine, "gemsshop.png");
 }
 
 }  // namespace

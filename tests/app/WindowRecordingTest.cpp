@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../platform/TempFolder.h"
+#include "../support/TestMouse.h"
 #include "app/GameApp.h"
 #include "app/ScriptRunner.h"
 #include "board/Item.h"
@@ -26,10 +27,12 @@ void Push(Uint32 type, pw::Vec2 at) {
     SDL_Event e{};
     e.type = type;
     if (type == SDL_MOUSEMOTION) {
+        e.motion.which = pw::test::kTestMouse;
         e.motion.x = static_cast<int>(at.x);
         e.motion.y = static_cast<int>(at.y);
         e.motion.state = SDL_BUTTON_LMASK;
     } else {
+        e.button.which = pw::test::kTestMouse;
         e.button.button = SDL_BUTTON_LEFT;
         e.button.x = static_cast<int>(at.x);
         e.button.y = static_cast<int>(at.y);
@@ -57,6 +60,7 @@ TEST(WindowRecordingTest, AGameDraggedWithTheMouseInAWindowPlaysBackToTheSameBoa
         GameApp app(options);
         std::string why;
         ASSERT_TRUE(app.OpenDevices(why)) << why;
+        pw::test::KeepOnlyTestMouse();
         pw::Engine& engine = app.engine();
         // The window's own first events (the X pointer entering it) are dropped.
         SDL_PumpEvents();

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../support/Screenshots.h"
+#include "../support/TestMouse.h"
 #include "app/GameApp.h"
 #include "core/GameState.h"
 #include "core/SaveKeys.h"
@@ -28,19 +30,13 @@ struct MapScreenshotTest : ::testing::Test {
         app = std::make_unique<GameApp>(options);
         std::string why;
         ASSERT_TRUE(app->OpenDevices(why)) << why;
+        pw::test::KeepOnlyTestMouse();
     }
     pw::Engine& engine() { return app->engine(); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine().RunFrame(1.0 / 60.0);
     }
-    void Save(const std::string& name) {
-        const std::filesystem::path dir = PW_SHOTS_DIR;
-        std::filesystem::create_directories(dir);
-        const std::string path = (dir / name).string();
-        engine().screen().Render(engine().world());
-        ASSERT_TRUE(engine().screen().SaveScreenshot(path));
-        EXPECT_GT(std::filesystem::file_size(path), 40000u) << name;
-    }
+    void Save(const std::string& name) { pw::test::SaveShot(engine(), name); }
     std::unique_ptr<GameApp> app;
 };
 
@@ -86,6 +82,7 @@ TEST_F(MapScreenshotTest, TheWheelAndAMouseDragScrollTheMapInAWindow) {
 
     SDL_Event wheel{};
     wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.which = pw::test::kTestMouse;
     wheel.wheel.y = 3;
     wheel.wheel.preciseY = 3;
     wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
@@ -99,9 +96,11 @@ TEST_F(MapScreenshotTest, TheWheelAndAMouseDragScrollTheMapInAWindow) {
         SDL_Event e{};
         e.type = type;
         if (type == SDL_MOUSEMOTION) {
+            e.motion.which = pw::test::kTestMouse;
             e.motion.x = x;
             e.motion.y = y;
         } else {
+            e.button.which = pw::test::kTestMouse;
             e.button.button = SDL_BUTTON_LEFT;
             e.button.x = x;
             e.button.y = y;
