@@ -94,6 +94,7 @@ void GameObject::SetTag(std::string tag) {
 void GameObject::SetActive(bool active) {
     if (selfActive == active) return;
     selfActive = active;
+    worldPtr->NoteShownChange();
     UpdateHierarchyActive(parentPtr ? parentPtr->hierarchyActive : true);
 }
 

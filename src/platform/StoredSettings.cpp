@@ -1,5 +1,6 @@
 #include "platform/StoredSettings.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
@@ -79,6 +80,7 @@ struct StoredSettings::Impl {
     mutable std::mutex mutex;
     std::condition_variable changed;
     StoredValues values;
+    std::atomic<uint64_t> changeCount{0};  // read without the lock, written under it
     std::deque<Batch> queue;  // written, not yet on the disk
     uint64_t queued = 0;      // batches ever queued
     uint64_t committed = 0;   // of those, how many reached the disk
@@ -117,6 +119,7 @@ struct StoredSettings::Impl {
         if (batch.empty()) return;
         std::unique_lock lock(mutex);
         ApplyInMemory(values, batch);
+        changeCount.fetch_add(1, std::memory_order_release);
         if (!writer.joinable()) return;
         queue.push_back(std::move(batch));
         const uint64_t mine = ++queued;
@@ -230,6 +233,8 @@ void StoredSettings::Save() {
     impl->changed.wait_for(lock, kDiskWait,
                            [&] { return impl->committed >= all || impl->waitingForLock || !impl->problem.empty(); });
 }
+
+uint64_t StoredSettings::changes() const { return impl->changeCount.load(std::memory_order_acquire); }
 
 bool StoredSettings::persistent() const { return !impl->filePath.empty(); }
 

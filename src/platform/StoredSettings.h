@@ -14,6 +14,7 @@
 // the next start; best results written with `Batch::RaiseInt` are never lowered by either.
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,6 +75,9 @@ public:
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
     bool HasKey(std::string_view key) const;
+    // Goes up with every change to the values: whoever shows a stored value reads it again
+    // only when this has moved, instead of a locked lookup every frame.
+    uint64_t changes() const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
     void Write(Batch batch);

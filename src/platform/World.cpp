@@ -217,6 +217,7 @@ void World::EndFrame(double gameTime) {
 
 void World::Unregister(GameObject* object) {
     object->destroyPending = true;
+    NoteShownChange();
     for (auto& ch : object->childList) Unregister(ch.get());
     if (!object->tagName.empty()) std::erase(tags[object->tagName], object);
     for (auto& c : object->componentList) {

@@ -72,6 +72,10 @@ public:
     // Puts the component into, or takes it out of, the per-frame stages that should call it now.
     void RefreshStages(Component* c);
     uint64_t NextObjectId() { return ++lastObjectId; }
+    // Goes up whenever an object is shown, hidden or destroyed: a watcher of a few objects'
+    // `activeSelf` looks at them again only when this has moved.
+    uint64_t shownChanges() const { return shownChangeCount; }
+    void NoteShownChange() { ++shownChangeCount; }
     // Template loading builds a subtree quietly and wakes it once its fields are set.
     void Wake(GameObject* object);
     int loading = 0;
@@ -104,6 +108,7 @@ private:
     std::vector<PendingDestroy> pendingDestroy;
     mutable std::unordered_map<std::string, std::vector<GameObject*>> tags;
     uint64_t lastObjectId = 0;
+    uint64_t shownChangeCount = 0;
 };
 
 }  // namespace pw

@@ -42,6 +42,11 @@ int BoostIcon::BoostCount() const {
 
 void BoostIcon::LateUpdate() {
     lastFrameDone = world().engine().clock().frameCount;
+    const uint64_t changes = world().engine().settings().changes();
+    if (shown && changes == shownChanges && check == shownCheck) return;
+    shown = true;
+    shownChanges = changes;
+    shownCheck = check;
     const int owned = BoostCount();
     if (owned != shownCount)
         if (pw::GameObject* o = Child("Indicator/Image/Count"))

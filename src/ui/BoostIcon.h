@@ -32,6 +32,11 @@ public:
 private:
     pw::GameObject* Child(const char* path) const;
     int shownCount = -1;
+    // The store's change count and the selection when the count and plus were last set: the
+    // count can only move with the store, the plus only with the count or the selection.
+    uint64_t shownChanges = 0;
+    bool shownCheck = false;
+    bool shown = false;
     // The last frame this button saw to its end: a click in a later frame came from the
     // pointer during that frame, a click in this one from a script between frames.
     uint64_t lastFrameDone = 0;

@@ -42,6 +42,17 @@ void Counter_::OnEnable() {
     alert = false;
     soundPlayed = false;
     showing = false;
+    storedRead = false;
+}
+
+int Counter_::StoredInt(const pw::StoredSettings& store, std::string_view key) {
+    const uint64_t changes = store.changes();
+    if (!storedRead || changes != storedChanges) {
+        storedValue = store.GetInt(key);
+        storedChanges = changes;
+        storedRead = true;
+    }
+    return storedValue;
 }
 
 void Counter_::Read() {
@@ -116,7 +127,7 @@ void Counter_::UpdateLimit(pw::Text& t) {
 void Counter_::LateUpdate() {
     LevelManager* lm = LevelManager::THIS;
     if (kind == Kind::Unread) Read();
-    pw::Text* t = txt.get();
+    pw::Text* t = txt;
     // The player's lives and gems read the store alone, so the start screen shows them too.
     const bool playerValue = kind == Kind::Lifes || kind == Kind::Gems;
     if ((!lm && !playerValue) || !t || kind == Kind::None) return;
@@ -137,14 +148,15 @@ void Counter_::LateUpdate() {
         if (bestScoreLevel != lm->currentLevel) {
             bestScoreLevel = lm->currentLevel;
             bestScoreKey = SaveKeys::Score(bestScoreLevel);
+            storedRead = false;
         }
-        value = store.GetInt(bestScoreKey);
+        value = StoredInt(store, bestScoreKey);
         break;
     case Kind::TargetBlocks: value = lm->targetBlocks; break;
     case Kind::TargetIngr1: value = lm->ingrCountTarget[0]; break;
     case Kind::TargetIngr2: value = lm->ingrCountTarget[1]; break;
-    case Kind::Lifes: value = store.GetInt(SaveKeys::Lifes); break;
-    case Kind::Gems: value = store.GetInt(SaveKeys::Gems); break;
+    case Kind::Lifes: value = StoredInt(store, SaveKeys::Lifes); break;
+    case Kind::Gems: value = StoredInt(store, SaveKeys::Gems); break;
     case Kind::TargetScore: value = lm->star1; break;
     case Kind::Level: value = lm->currentLevel; break;
     case Kind::TargetDescription1:

@@ -4,12 +4,15 @@
 // counts and "TargetDescription1"), always of the level in play. Texts are rewritten only when
 // their value changes, so a still screen costs a few integer compares a frame.
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/GameObject.h"
 
 namespace pw {
+class StoredSettings;
 class Text;
 }
 
@@ -36,10 +39,18 @@ private:
     std::string Describe(int star1, int target) const;
 
     Kind kind = Kind::Unread;
-    pw::Ref<pw::Text> txt;
+    // The Text beside the counter on its object: components go only with their object, so
+    // it lives as long as the counter and needs no checked reference every frame.
+    pw::Text* txt = nullptr;
     int shown = 0, shownAux = 0;
     bool showing = false;
     bool soundPlayed = false;   // the hurry sound has played since the counter was enabled
     std::string bestScoreKey;   // the stored key of the level whose best is shown
     int bestScoreLevel = -1;
+    // A stored value is read again only when the store has changed since it was read (or
+    // the key did): the lookup takes the store's lock.
+    int StoredInt(const pw::StoredSettings& store, std::string_view key);
+    int storedValue = 0;
+    uint64_t storedChanges = 0;
+    bool storedRead = false;
 };

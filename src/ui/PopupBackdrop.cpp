@@ -37,6 +37,10 @@ void PopupBackdrop::Start() {
 }
 
 void PopupBackdrop::LateUpdate() {
+    const uint64_t changes = world().shownChanges();
+    if (looked && changes == seenChanges) return;
+    looked = true;
+    seenChanges = changes;
     pw::GameObject* d = dim.get();
     if (!d) return;
     bool open = false;

@@ -311,6 +311,31 @@ TEST_F(BoostsTest, APreLevelBoostIsSelectedAndPressedAgainClearedWithoutSpending
     EXPECT_EQ(Owned(BoostType::Packages), 2);
 }
 
+TEST_F(BoostsTest, APreLevelButtonEmptiedWhileSelectedOffersThePlusOnceCleared) {
+    ASSERT_TRUE(f.Load(BoardFixture::LevelText(kOpen))) << f.why();
+    pw::GameObject* button = f.world().CreateObject("Stripes");
+    pw::GameObject* indicator = f.world().CreateObject("Indicator", button);
+    pw::GameObject* image = f.world().CreateObject("Image", indicator);
+    f.world().CreateObject("Count", image)->AddComponent<pw::Text>();
+    f.world().CreateObject("Check", image);
+    pw::GameObject* plus = f.world().CreateObject("Plus", indicator);
+    auto* icon = button->AddComponent<BoostIcon>();
+    icon->type = BoostType::Stripes;
+    Own(BoostType::Stripes, 1);
+    f.engine().RunFrame();
+    EXPECT_FALSE(plus->activeSelf());
+
+    icon->ActivateBoost();
+    ASSERT_TRUE(icon->check);
+    Own(BoostType::Stripes, 0);
+    f.engine().RunFrame();
+    EXPECT_FALSE(plus->activeSelf());  // a selected button shows its check, not the plus
+    icon->ActivateBoost();
+    f.engine().RunFrame();
+    EXPECT_TRUE(plus->activeSelf());
+    EXPECT_EQ(image->Find("Count")->GetComponent<pw::Text>()->text, "0");
+}
+
 struct PreBoostCase {
     int LevelManager::*amount;
     BoostType boost;

@@ -207,6 +207,20 @@ TEST_F(LevelHudTest, ACounterShowsWhatItsNameAsksForOnTheLevelInPlay) {
     EXPECT_EQ(texts[1]->text, "scribbled");
 }
 
+TEST_F(LevelHudTest, TheBestScoreFollowsTheLevelInPlayWhenTheStoreIsUntouched) {
+    Start(Level("0/20"));
+    engine().settings().SetInt("Score999", 1234);
+    engine().settings().SetInt("Score7", 55);
+    pw::GameObject* o = engine().world().CreateObject("BestScore", engine().world().FindPath("Canvas"));
+    pw::Text* text = o->AddComponent<pw::Text>();
+    o->AddComponent<Counter_>();
+    engine().RunFrame();
+    EXPECT_EQ(text->text, "Best score:1234");
+    level().currentLevel = 7;
+    engine().RunFrame();
+    EXPECT_EQ(text->text, "Best score:55");
+}
+
 TEST_F(LevelHudTest, TheGoalDescriptionFollowsTheLevelsGoalKind) {
     Start(Level("0/20"));
     pw::GameObject* o = engine().world().CreateObject("TargetDescription1", engine().world().FindPath("Canvas"));

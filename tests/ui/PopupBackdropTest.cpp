@@ -48,6 +48,19 @@ TEST_F(PopupBackdropTest, APopupShadesTheScreenUntilItClosesAndTheShadeTakesTheT
     EXPECT_TRUE(Shaded());
 }
 
+TEST_F(PopupBackdropTest, APopupDestroyedWhileOpenLiftsTheShade) {
+    Find("CanvasGlobal/LiveShop")->SetActive(true);
+    app.engine().RunFrame();
+    ASSERT_TRUE(Shaded());
+    // Some frames with nothing shown or hidden: the shade stays.
+    app.engine().Advance(0.3);
+    EXPECT_TRUE(Shaded());
+    app.engine().world().Destroy(Find("CanvasGlobal/LiveShop"));
+    app.engine().RunFrame();
+    app.engine().RunFrame();
+    EXPECT_FALSE(Shaded());
+}
+
 TEST_F(PopupBackdropTest, TheSavingBannerIsNoPopup) {
     Find("CanvasGlobal/SaveWarning")->SetActive(true);
     app.engine().RunFrame();
