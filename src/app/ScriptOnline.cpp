@@ -1,7 +1,9 @@
 #include "app/ScriptOnline.h"
 
+#include "online/HeartControl.h"
 #include "online/WebApi.h"
 #include "platform/Engine.h"
+#include "platform/Widgets.h"
 #include "ui/UserControl.h"
 
 namespace {
@@ -26,7 +28,12 @@ nlohmann::json ScriptDumpOnline(pw::Engine* engine) {
     d["username"] = settings.GetString(online::Keys::Username);
     d["ScoreDubble"] = settings.HasKey(online::Keys::ScoreDubble) ? nlohmann::json(settings.GetInt(online::Keys::ScoreDubble))
                                                                 : nlohmann::json();
-    d["hearts"] = nullptr;
+    const online::HeartControl* hearts = online::HeartControl::heart;
+    const std::optional<int> count = hearts ? hearts->Known() : std::nullopt;
+    d["hearts"] = count ? nlohmann::json(*count) : nlohmann::json();
+    if (hearts)
+        if (const pw::GameObject* o = hearts->textHeart.get())
+            if (const auto* text = o->GetComponent<pw::Text>()) d["heartLabel"] = text->text;
     d["boxes"] = nullptr;
     d["tools"] = nullptr;
     d["server"] = engine->service().address;

@@ -171,16 +171,7 @@ void LevelManager::PrepareGame() {
     stars = 0;
     moveID = 0;
 
-    pw::StoredSettings& store = world().engine().settings();
-    data = nullptr;
-    if (store.HasKey("datauser")) {
-        data = nlohmann::json::parse(store.GetString("datauser"), nullptr, false);
-        if (data.is_discarded()) {
-            pw::Log::Warning("stored user record is not valid JSON; playing without it");
-            data = nullptr;
-        }
-    }
-    Show(heartGroup, !store.HasKey("trial"));
+    PrepareHearts();
 
     for (auto* o : {&blocksObject, &ingrObject, &scoreTargetObject, &star1Anim, &star2Anim, &star3Anim}) Show(*o, false);
     collectItems = {CollectItems::None, CollectItems::None};

@@ -6,6 +6,7 @@
 // events. The scene sets THIS when the controller wakes and clears it when the controller
 // goes, so tests build a fresh one per case.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "core/GameState.h"
 #include "core/LevelTextLoader.h"
 #include "level/GameEvent.h"
+#include "online/Records.h"
 #include "platform/GameObject.h"
 #include "platform/InstanceSlot.h"
 #include "platform/Math.h"
@@ -71,7 +73,10 @@ public:
     BoostType ActivatedBoost = BoostType::None;
     // Pieces the pre-level boosts turn special when the first board is ready.
     int BoostPackage = 0, BoostStriped = 0, BoostColorfullBomb = 0;
-    nlohmann::json data;    // the signed-in user's record from "datauser"; null when none
+    std::optional<online::UserProfile> data;  // the signed-in account from "datauser"; none for a guest
+    // Spends the level's heart on the service (LevelHearts.cpp); the level does not wait for it.
+    pw::Task UseHeart();
+    void PrepareHearts();
 
     // Scene objects
     pw::ObjectRef Level, LevelsMap, heartGroup;

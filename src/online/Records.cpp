@@ -40,4 +40,20 @@ UserProfile UserProfile::Decode(const nlohmann::json& v) {
     return u;
 }
 
+HeartDetail HeartDetail::Decode(const nlohmann::json& v) {
+    HeartDetail d;
+    ReadInt(v, "use", d.use);
+    ReadInt(v, "total", d.total);
+    ReadInt(v, "available", d.available);
+    return d;
+}
+
+HeartData HeartData::Decode(const nlohmann::json& v) {
+    HeartData h;
+    ReadText(v, "status", h.status);
+    ReadText(v, "message", h.message);
+    ReadRecord(v, "data", h.data);
+    return h;
+}
+
 }  // namespace online

@@ -1,7 +1,7 @@
 #pragma once
 // The records several parts of the online game share: the signed-in account (userdata), the
 // sign-in and profile reply that holds it (UserProfile, stored whole as "datauser"), and the
-// advertisement pop-up descriptor (PopupAdd). Decoded by the rules of WebJson.h.
+// advertisement pop-up descriptor (PopupAdd), and the heart count (HeartData). Decoded by the rules of WebJson.h.
 
 #include <cstdint>
 #include <optional>
@@ -42,6 +42,21 @@ struct UserProfile {
     std::optional<std::string> signin_by;
     std::optional<PopupAdd> popup;
     static UserProfile Decode(const nlohmann::json& value);
+};
+
+// The reply of the heart count and the heart spend. Only `available` is read by the game.
+struct HeartDetail {
+    int32_t use = 0;
+    int32_t total = 0;
+    int32_t available = 0;
+    static HeartDetail Decode(const nlohmann::json& value);
+};
+
+struct HeartData {
+    std::optional<std::string> status;
+    std::optional<std::string> message;
+    std::optional<HeartDetail> data;
+    static HeartData Decode(const nlohmann::json& value);
 };
 
 }  // namespace online

@@ -5,6 +5,8 @@
 
 #include "core/SaveKeys.h"
 #include "level/LevelManager.h"
+#include "online/HeartControl.h"
+#include "online/WebApi.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefab.h"
@@ -363,8 +365,12 @@ void AnimationManager::Next() {
 void AnimationManager::Again() {
     pw::Engine& engine = world().engine();
     engine.clock().timeScale = 1;
-    // Without a signed-in player there is no heart count to ask: the level is played again.
-    engine.LoadScene("game");
+    // A guest spends no hearts, so the level is played again. A signed-in player needs a heart
+    // the service has counted; without one (none left, or no count yet) the start screen
+    // shows the count and its Play.
+    const online::AccountStore accounts(engine);
+    const bool spends = accounts.HasDatauser() && !accounts.Trial();
+    engine.LoadScene(!spends || online::HeartControl::Available() > 0 ? "game" : "main");
 }
 
 void AnimationManager::Home() {

@@ -1,5 +1,6 @@
 #include "ui/UIComponents.h"
 
+#include "online/HeartControl.h"
 #include "platform/Prefab.h"
 #include "ui/AnimationManager.h"
 #include "ui/BoostIcon.h"
@@ -37,5 +38,6 @@ void RegisterUIComponents() {
     pw::ComponentRegistry::Register<TargetIcon>("TargetIcon");
     pw::ComponentRegistry::Register<TargetsGroup>("TargetsGroup");
     pw::ComponentRegistry::Register<UserControl>("UserControl");
+    pw::ComponentRegistry::Register<online::HeartControl>("HeartControl");
     pw::ComponentRegistry::Register<pw::InputField>("InputField");
 }

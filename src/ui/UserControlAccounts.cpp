@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "online/HeartControl.h"
 #include "online/WebApi.h"
 #include "online/WebJson.h"
 #include "platform/Engine.h"
@@ -170,6 +171,8 @@ pw::Task UserControl::Login(bool fromForm) {
             throw online::DecodeError("the reply holds no account");
         data = std::move(profile);
         accounts.SetDatauser(reply.body);
+        if (online::HeartControl* hearts = online::HeartControl::heart)
+            hearts->GetHeartData(*data->data->user_id, *data->data->user_token);
         // No advertisement is due without a descriptor that says so.
         if (data->popup && data->popup->status && data->popup->image && !data->popup->image->empty())
             pw::Log::Info("sign-in: an advertisement is offered");
@@ -189,8 +192,14 @@ void UserControl::LogOut() {
 void UserControl::GetUserForPlay() {
     online::AccountStore accounts(world().engine());
     if (!accounts.HasDatauser()) return;
-    // Play waits for the server's heart count, which the hearts service brings.
-    pw::Log::Info("Play: no heart count has arrived");
+    // No count from the service yet counts as no heart: the level would only be refused there.
+    if (online::HeartControl::Available() < 1) {
+        pw::Log::Info("Play: no heart available");
+        return;
+    }
+    if (pw::GameObject* l = loading.get()) l->SetActive(true);
+    if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(SoundBase::Instance->click);
+    world().engine().LoadScene("game");
 }
 
 void UserControl::CallRegister() {
