@@ -89,3 +89,18 @@ TEST_F(AccountsScreenshotTest, TheStartScreenSignedOutWithItsPanelAndSignedIn) {
 }
 
 }  // namespace
+
+TEST_F(AccountsScreenshotTest, TheLevelScreenShowsTheHeartsTheServiceLeft) {
+    NewPlayer("ann@example.com", {{"hearts", 3}});
+    engine().LoadScene("main");
+    Frames(60);
+    Press("Canvas/Login");
+    Frames(60);
+    Type("Canvas/AllGroup/LoginGroup/Username", "ann@example.com");
+    Type("Canvas/AllGroup/LoginGroup/Password", kPassword);
+    Press("Canvas/AllGroup/LoginGroup/Send");
+    Frames(90);
+    Press("Canvas/PlayOnline");
+    Frames(120);
+    Save("level-signed-in.png");
+}
