@@ -13,6 +13,7 @@
 #include "level/LevelManager.h"
 #include "map/LevelsMap.h"
 #include "map/MapCamera.h"
+#include "platform/sdl/SdlRenderDevice.h"
 
 namespace {
 
@@ -69,12 +70,19 @@ void MapFrame(benchmark::State& state, const char* renderer) {
     }
     // Up and down the whole map, a tenth of a unit a frame, as a slow scroll.
     float y = camera->Bounds.minY, step = 0.1f;
+    const auto* window = dynamic_cast<const pw::SdlRenderDevice*>(&engine.screen());
+    const uint64_t rastersBefore = window ? window->Rasterisations() : 0;
     for (auto _ : state) {
         y += step;
         if (y > camera->Bounds.maxY || y < camera->Bounds.minY) step = -step;
         camera->SetPosition({0, y});
         engine.RunFrame(1.0 / 60.0);
     }
+    // Pictures rasterised while scrolling: a picture cut by the screen's edge must not cost
+    // a new raster each frame.
+    if (window && state.iterations() > 0)
+        state.counters["rasters/frame"] =
+            static_cast<double>(window->Rasterisations() - rastersBefore) / static_cast<double>(state.iterations());
 }
 BENCHMARK_CAPTURE(MapFrame, software, "software")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(MapFrame, auto, "auto")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();

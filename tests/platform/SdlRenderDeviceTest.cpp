@@ -1,7 +1,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -66,6 +68,15 @@ std::string Stripes() {
     return svg + "</svg>";
 }
 
+// 500 x 700 pixels of black stripes 10 pixels high every 20 rows on white: at 1.2 or 3 screen
+// pixels a picture pixel each stripe edge falls on a whole row, while the size steps between
+// (1.41, 3.36) put it inside one.
+std::string Bands() {
+    std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="500" height="700"><rect width="500" height="700" fill="#fff"/>)";
+    for (int y = 0; y < 700; y += 20) svg += "<rect y=\"" + std::to_string(y) + "\" width=\"500\" height=\"10\"/>";
+    return svg + "</svg>";
+}
+
 // Test pictures, drawn here so the test does not depend on the game's art.
 void WriteArt(const test::TempFolder& dir) {
     dir.Write("art/square.svg",
@@ -80,6 +91,7 @@ void WriteArt(const test::TempFolder& dir) {
               R"svg(<circle cx="60" cy="60" r="56" fill="url(#g)" stroke="#602000" stroke-width="4"/></svg>)svg");
     dir.Write("art/checks.svg", Checkerboard());
     dir.Write("art/stripes.svg", Stripes());
+    dir.Write("art/bands.svg", Bands());
 }
 
 GameObject* Sprite(World& w, const char* name, const char* picture, Vec3 at, GameObject* parent = nullptr) {
@@ -381,6 +393,79 @@ TEST_F(SoftwareWindowTest, ALargePictureComesOutWholeFromItsBands) {
             const bool dark = y % 14 < 7;
             if (dark ? p.r > 24 : p.r < 231) FAIL() << "row " << y << " column " << x << " reads " << p.r;
         }
+}
+
+// A picture cut by the screen's edge that scrolls (the map's background) must neither be
+// rasterised again for every place it is cut at nor be copied scaled from a nearby size.
+void ExpectAScrollingPictureSharpWithoutARasterAFrame(Engine* engine, SdlRenderDevice& device, const test::TempFolder& dir) {
+    World& w = engine->world();
+    w.camera().position = {0, 0, -10};
+    w.camera().orthographicSize = 5;
+    const Vec2 screen = engine->ScreenSize();
+    const float pixelsPerUnit = screen.y / 10;
+    struct Case {
+        const char* what;
+        float scale;       // screen pixels a picture pixel
+        float startY;      // the picture's centre, screen pixels below the screen's
+        float step;        // screen pixels up a frame
+        int frames;
+        uint64_t mostRasters;
+    };
+    const Case cases[] = {
+        // 600 x 840 pixels over the side and bottom edges: rasterised whole once it moves.
+        {"a picture that fits", 1.2f, 300, 5.3f, 20, 2},
+        // 1500 x 2100 pixels over every edge: too large to keep whole, so parts with a margin.
+        {"a picture of several screens", 3, 0, 9.1f, 40, 6},
+    };
+    GameObject* bands = Sprite(w, "Bands", "bands", {0, 0});
+    for (const Case& c : cases) {
+        const float scale = c.scale * 100 / pixelsPerUnit;
+        bands->localScale = {scale, scale, 1};
+        float below = c.startY;
+        bands->localPosition = {0, -below / pixelsPerUnit, 0};
+        engine->RunFrame(1.0 / 60);
+        const uint64_t before = device.Rasterisations();
+        for (int i = 0; i < c.frames; ++i) {
+            below -= c.step;
+            bands->localPosition = {0, -below / pixelsPerUnit, 0};
+            engine->RunFrame(1.0 / 60);
+        }
+        EXPECT_LE(device.Rasterisations() - before, c.mostRasters) << c.what;
+        const std::filesystem::path shot = dir.path() / "scrolled.png";
+        ASSERT_TRUE(engine->screen().SaveScreenshot(shot.string()));
+        std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> image(IMG_Load(shot.string().c_str()), SDL_FreeSurface);
+        ASSERT_TRUE(image) << IMG_GetError();
+        // Copied pixel for pixel, every stripe is exactly its height (12 or 30 rows) and begins
+        // where the picture's place says; a copy scaled from another size has stripes a row
+        // taller or shorter here and there, or grey edges.
+        const float top = screen.y / 2 + below - 350 * c.scale, stripe = 10 * c.scale;
+        int grey = 0, wrongHeight = 0, misplaced = 0, edges = 0, runStart = -1;
+        bool dark = false;
+        for (int y = std::max(0, int(top) + 2); y < std::min(int(screen.y), int(top + 700 * c.scale) - 2); ++y) {
+            const Rgb p = PixelAt(image.get(), int(screen.x / 2), y);
+            grey += p.r > 24 && p.r < 231;
+            if (y == std::max(0, int(top) + 2)) dark = p.r <= 24;
+            if ((p.r <= 24) == dark) continue;
+            dark = !dark;
+            const float phase = std::fmod(float(y) - top, stripe);
+            misplaced += std::min(phase, stripe - phase) > 1;
+            if (runStart >= 0) wrongHeight += std::lround(stripe) != y - runStart;
+            runStart = y;
+            ++edges;
+        }
+        EXPECT_GT(edges, 20) << c.what;
+        EXPECT_EQ(grey, 0) << c.what << ": edges blurred by a scaled copy";
+        EXPECT_EQ(wrongHeight, 0) << c.what << ": stripes of the wrong height, from a scaled copy";
+        EXPECT_EQ(misplaced, 0) << c.what << ": stripes out of place";
+    }
+}
+
+TEST_F(SoftwareWindowTest, AScrollingPictureCutByTheScreenStaysSharpWithoutARasterAFrame) {
+    ExpectAScrollingPictureSharpWithoutARasterAFrame(engine.get(), device(), dir);
+}
+
+TEST_F(GlWindowTest, AScrollingPictureCutByTheScreenStaysSharpWithoutARasterAFrame) {
+    ExpectAScrollingPictureSharpWithoutARasterAFrame(engine.get(), device(), dir);
 }
 
 TEST_F(SoftwareWindowTest, WithoutVsyncTheDeviceHoldsTheFrameRateItself) {

@@ -27,6 +27,12 @@ constexpr uint64_t kKeepFrames = 300;
 // change of window size, by tens of milliseconds.
 constexpr int kBandedPixels = 200 * 1000;
 constexpr unsigned kMostBands = 4;
+// A picture moving at one size is rasterised whole when it has at most this many screens of
+// pixels (a map's background tile); a larger one only in a part around the screen.
+constexpr float kWholeScreens = 4;
+// Such a part starts on a multiple of this many pixels and reaches at least this far past
+// the screen on each side, so a scroll needs a new part only every so many pixels.
+constexpr int kPartStep = 128;
 
 // The value of attribute `name` in the first <svg ...> tag, or empty.
 std::string SvgAttribute(const std::string& svg, const std::string& name) {
@@ -250,6 +256,7 @@ SurfacePtr PictureCache::RasteriseInBands(const Picture& picture, const float vi
 
 PictureCache::Made PictureCache::Rasterise(const std::string& name, const Picture& picture, const float view[4], int w,
                                            int h, Turn turn) {
+    ++rasterisations;
     SurfacePtr surface = RasteriseInBands(picture, view, w, h);
     if (surface && !(turn == Turn{})) surface = Turned(surface.get(), turn);
     // The rasteriser gives R, G, B, A bytes, while a window's pixels are usually 0xXXRRGGBB
@@ -304,6 +311,46 @@ SDL_Texture* PictureCache::StepRaster(const std::string& name, Picture& picture,
     return made ? made->texture.get() : nullptr;
 }
 
+const PictureCache::Raster* PictureCache::Exact(const std::string& name, Picture& picture, const RasterKey& key) {
+    if (std::find(picture.failed.begin(), picture.failed.end(), key) != picture.failed.end()) return nullptr;
+    const float ux = picture.view[2] / static_cast<float>(key.fullW), uy = picture.view[3] / static_cast<float>(key.fullH);
+    const float view[4] = {picture.view[0] + static_cast<float>(key.cutX) * ux, picture.view[1] + static_cast<float>(key.cutY) * uy,
+                           static_cast<float>(key.w) * ux, static_cast<float>(key.h) * uy};
+    return Keep(picture, key, Rasterise(name, picture, view, key.w, key.h, key.turn));
+}
+
+const PictureCache::Raster* PictureCache::MovingRaster(const std::string& name, Picture& picture, RasterKey key,
+                                                       const SDL_FRect& cut, const SDL_FRect& clip) {
+    RasterKey whole = key;
+    whole.cutX = whole.cutY = 0;
+    whole.w = key.fullW, whole.h = key.fullH;
+    const float screenPixels = std::max(1.0f, clip.w * clip.h);
+    if (whole.w <= maxTextureSide && whole.h <= maxTextureSide &&
+        static_cast<float>(whole.w) * static_cast<float>(whole.h) <= kWholeScreens * screenPixels) {
+        if (const Raster* found = Find(picture, whole)) return found;
+        return Exact(name, picture, whole);
+    }
+    // From the step before the one the cut starts in, over the screen and a step past it:
+    // the visible part stays inside until the cut crosses into another step.
+    const auto span = [](int from, float screen, int full, int& start, int& size) {
+        const int first = from / kPartStep * kPartStep - kPartStep;
+        const int steps = (static_cast<int>(std::ceil(screen)) + kPartStep - 1) / kPartStep;
+        start = std::max(0, first);
+        size = std::min(full, first + (steps + 2) * kPartStep) - start;
+    };
+    RasterKey part = key;
+    part.part = true;
+    span(key.cutX, clip.w, key.fullW, part.cutX, part.w);
+    span(key.cutY, clip.h, key.fullH, part.cutY, part.h);
+    if (part.w > maxTextureSide || part.h > maxTextureSide || part.cutX > key.cutX || part.cutY > key.cutY ||
+        part.cutX + part.w < key.cutX + static_cast<int>(cut.w) || part.cutY + part.h < key.cutY + static_cast<int>(cut.h))
+        return nullptr;
+    if (const Raster* found = Find(picture, part)) return found;
+    // Only the newest part is worth keeping: a fast scroll would otherwise pile one up a step.
+    std::erase_if(picture.rasters, [](const Raster& r) { return r.key.part; });
+    return Exact(name, picture, part);
+}
+
 PictureCache::Drawn PictureCache::Get(const std::string& name, const SDL_FRect& dst, const SDL_FRect* clip, Turn turn) {
     Picture* picture = PictureFor(name);
     if (!picture || dst.w <= 0 || dst.h <= 0) return {};
@@ -317,7 +364,9 @@ PictureCache::Drawn PictureCache::Get(const std::string& name, const SDL_FRect& 
     key.fullW = static_cast<int>(fullW), key.fullH = static_cast<int>(fullH);
     key.turn = turn;
     const bool plain = turn == Turn{};
-    if (plain && clip && (x0 < clip->x || y0 < clip->y || x0 + fullW > clip->x + clip->w || y0 + fullH > clip->y + clip->h)) {
+    const bool clipped =
+        plain && clip && (x0 < clip->x || y0 < clip->y || x0 + fullW > clip->x + clip->w || y0 + fullH > clip->y + clip->h);
+    if (clipped) {
         const float cx0 = std::max(x0, std::floor(clip->x)), cy0 = std::max(y0, std::floor(clip->y));
         const float cx1 = std::min(x0 + fullW, std::ceil(clip->x + clip->w));
         const float cy1 = std::min(y0 + fullH, std::ceil(clip->y + clip->h));
@@ -329,20 +378,28 @@ PictureCache::Drawn PictureCache::Get(const std::string& name, const SDL_FRect& 
     key.w = static_cast<int>(sideways ? cut.h : cut.w), key.h = static_cast<int>(sideways ? cut.w : cut.h);
     if (key.w <= maxTextureSide && key.h <= maxTextureSide) {
         if (const Raster* found = Find(*picture, key)) return {found->texture.get(), cut, true, true, found->opaque};
+        // A picture rasterised at this size, or drawn at it last frame, that the screen's edge
+        // now cuts elsewhere is moving: a raster for each place it is cut at would be one a
+        // frame.
+        const auto sameSize = [&key](const RasterKey& k) {
+            return !k.stepped && k.fullW == key.fullW && k.fullH == key.fullH && k.turn == key.turn;
+        };
+        const bool moved = clipped && (std::ranges::any_of(picture->rasters, [&](const Raster& r) { return sameSize(r.key); }) ||
+                                       std::ranges::any_of(picture->sightings, [&](const Sighting& g) {
+                                           return g.frame + 1 == frame && sameSize(g.key);
+                                       }));
+        if (moved)
+            if (const Raster* r = MovingRaster(name, *picture, key, cut, *clip))
+                return {r->texture.get(), cut, true, true, r->opaque,
+                        SDL_Rect{key.cutX - r->key.cutX, key.cutY - r->key.cutY, key.w, key.h}};
         // A picture's first size, or one asked for again in the next frame, is worth its own
         // raster; a size seen only once may be a tween passing through.
         auto seen = std::find_if(picture->sightings.begin(), picture->sightings.end(),
                                  [&key](const Sighting& s) { return s.key == key; });
         const bool steady = seen != picture->sightings.end() && seen->frame + 1 == frame;
         const bool failed = std::find(picture->failed.begin(), picture->failed.end(), key) != picture->failed.end();
-        if ((steady || picture->rasters.empty()) && !failed) {
-            const float ux = picture->view[2] / fullW, uy = picture->view[3] / fullH;
-            const float view[4] = {picture->view[0] + static_cast<float>(key.cutX) * ux,
-                                   picture->view[1] + static_cast<float>(key.cutY) * uy, static_cast<float>(key.w) * ux,
-                                   static_cast<float>(key.h) * uy};
-            if (const Raster* made = Keep(*picture, key, Rasterise(name, *picture, view, key.w, key.h, turn)))
-                return {made->texture.get(), cut, true, true, made->opaque};
-        }
+        if ((steady || picture->rasters.empty()) && !failed)
+            if (const Raster* made = Exact(name, *picture, key)) return {made->texture.get(), cut, true, true, made->opaque};
         if (seen == picture->sightings.end()) picture->sightings.push_back({key, frame});
         else if (seen->frame + 1 < frame) seen->frame = frame;
     }

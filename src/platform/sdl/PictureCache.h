@@ -1,7 +1,10 @@
 #pragma once
 // Textures of the game's SVG pictures, rasterised at the size they are drawn on this screen,
 // so a picture is copied pixel for pixel and stays as sharp as its drawing. A picture larger
-// than the screen (the background) is rasterised only where it shows. A size drawn two frames
+// than the screen (the background) is rasterised only where it shows while it stands still;
+// once it moves at the same size (the map scrolling) it is rasterised whole and copied from in
+// part, or, when too large for that, in a part with a margin around the screen that the next
+// steps of the scroll still fall inside. A size drawn two frames
 // running gets a raster of its own; a size that changes every frame (a tween) borrows the
 // nearest larger size step instead, so a growing piece costs a few rasterisations, not one
 // per frame. Owned by the render device; lives as long as its SDL_Renderer.
@@ -38,10 +41,11 @@ public:
 
     struct Drawn {
         SDL_Texture* texture = nullptr;  // nullptr: nothing to draw
-        SDL_FRect dst{};                 // where to copy the whole texture
+        SDL_FRect dst{};                 // where to copy the texture, or its part `src`
         bool exact = false;              // rasterised at this size, pixel for pixel
         bool turned = false;             // the quarter turns and flips are in the pixels
         bool opaque = false;             // every pixel opaque: a plain copy needs no blending
+        SDL_Rect src{};                  // the texture's part to copy; empty: all of it
     };
     using Turn = PictureTurn;
     // The texture that draws the picture into `dst` (pixels, before turning), laid as `turn`
@@ -51,6 +55,8 @@ public:
     void EndFrame();
     // Lets go of every raster: the screen changed size, so every drawn size did.
     void DropRasters();
+    // How many rasters were made since the cache was, for benchmarks and tests.
+    uint64_t Rasterisations() const { return rasterisations; }
 
 
     // The parsed width and height of an SVG document, from width/height or else viewBox.
@@ -64,6 +70,7 @@ private:
         int fullW = 0, fullH = 0, cutX = 0, cutY = 0;
         int step = 0;
         bool stepped = false;
+        bool part = false;  // a moving picture's part around the screen
         Turn turn;
         bool operator==(const RasterKey&) const = default;
     };
@@ -100,11 +107,17 @@ private:
     const Raster* Find(Picture& picture, const RasterKey& key);
     const Raster* Keep(Picture& picture, const RasterKey& key, Made made);
     SDL_Texture* StepRaster(const std::string& name, Picture& picture, Vec2 pixels);
+    // The raster of a moving picture cut by the screen, made when missing: the whole picture
+    // when it fits, else a part around the screen. Null when neither can be had.
+    const Raster* MovingRaster(const std::string& name, Picture& picture, RasterKey key, const SDL_FRect& cut,
+                               const SDL_FRect& clip);
+    const Raster* Exact(const std::string& name, Picture& picture, const RasterKey& key);
 
     SDL_Renderer* renderer;
     std::function<std::filesystem::path(const std::string&)> locate;
     std::unordered_map<std::string, Picture> pictures;
     uint64_t frame = 0;
+    uint64_t rasterisations = 0;
     int maxTextureSide = 4096;
 };
 

@@ -100,7 +100,7 @@ void SceneDrawer::DrawSprite(World& world, const SpriteItem& item, Vec2 screen) 
     const PictureCache::Drawn drawn = pictures.Get(sprite.picture, dst, Upright(item.rotation) ? &clip : nullptr);
     if (!drawn.texture) return;
     Blit(drawn.texture, drawn.dst, item.rotation, nullptr, sprite.color, sprite.color.a, scale.x < 0, scale.y < 0,
-         drawn.opaque);
+         drawn.opaque, drawn.src.w > 0 ? &drawn.src : nullptr);
 }
 
 void SceneDrawer::DrawWorldText(World& world, const SpriteItem& item, Vec2 screen) {
@@ -138,16 +138,19 @@ void SceneDrawer::DrawUIImage(const GameObject& object, float alpha, Vec2 screen
     SDL_FRect dst{rect.centre.x - rect.size.x / 2, rect.centre.y - rect.size.y / 2, rect.size.x, rect.size.y};
     SDL_Texture* texture = white.get();
     bool opaque = false;
+    SDL_Rect src{};
     if (!image->picture.empty()) {
         const SDL_FRect clip{0, 0, screen.x, screen.y};
         const PictureCache::Drawn drawn = pictures.Get(image->picture, dst, Upright(rect.rotation) ? &clip : nullptr);
         texture = drawn.texture;
         dst = drawn.dst;
         opaque = drawn.opaque;
+        src = drawn.src;
     }
     if (!texture) return;
     const Vec2 scale = object.LossyScale();
-    Blit(texture, dst, rect.rotation, nullptr, image->color, image->color.a * alpha, scale.x < 0, scale.y < 0, opaque);
+    Blit(texture, dst, rect.rotation, nullptr, image->color, image->color.a * alpha, scale.x < 0, scale.y < 0, opaque,
+         src.w > 0 ? &src : nullptr);
 }
 
 void SceneDrawer::DrawUIText(const GameObject& object, float alpha, Vec2 screen) {
@@ -172,7 +175,7 @@ void SceneDrawer::DrawUIText(const GameObject& object, float alpha, Vec2 screen)
 }
 
 void SceneDrawer::Blit(SDL_Texture* texture, const SDL_FRect& dst, float rotation, const SDL_FPoint* pivot, Color tint,
-                       float alpha, bool flipX, bool flipY, bool opaque) {
+                       float alpha, bool flipX, bool flipY, bool opaque, const SDL_Rect* src) {
     SDL_SetTextureColorMod(texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
     SDL_SetTextureAlphaMod(texture, Byte(alpha));
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
@@ -184,13 +187,13 @@ void SceneDrawer::Blit(SDL_Texture* texture, const SDL_FRect& dst, float rotatio
         // software renderer then moves whole rows instead of mixing every pixel. (A turned
         // copy keeps blending for the empty corners the turn makes.)
         SDL_SetTextureBlendMode(texture, straight ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderCopyF(renderer, texture, nullptr, &dst);
+        SDL_RenderCopyF(renderer, texture, src, &dst);
         return;
     }
     if (clearPending) Clear(false, dst);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     // The game turns counter-clockwise for positive angles; SDL turns clockwise.
-    SDL_RenderCopyExF(renderer, texture, nullptr, &dst, -rotation, pivot, static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyExF(renderer, texture, src, &dst, -rotation, pivot, static_cast<SDL_RendererFlip>(flip));
 }
 
 }  // namespace pw

@@ -44,9 +44,9 @@ private:
     // Copies `texture` to the rectangle, turned counter-clockwise by `rotation` degrees about
     // `pivot` (pixels from the rectangle's top-left; null for its centre), tinted and faded.
     // `opaque`: every pixel of the texture is opaque, so an upright full-strength copy needs
-    // no blending.
+    // no blending. `src`: the texture's part to copy, null for all of it.
     void Blit(SDL_Texture* texture, const SDL_FRect& dst, float rotation, const SDL_FPoint* pivot, Color tint,
-              float alpha, bool flipX, bool flipY, bool opaque = false);
+              float alpha, bool flipX, bool flipY, bool opaque = false, const SDL_Rect* src = nullptr);
     // The clear each frame starts with, done before the first copy unless that copy (an
     // opaque one when `coveredBy`, to `dst`) hides it.
     void Clear(bool coveredBy, const SDL_FRect& dst);

@@ -37,6 +37,8 @@ public:
     // Whether presenting waits for the display; when not, Render waits out the frame itself.
     bool Vsync() const { return vsync; }
     SDL_Window* sdlWindow() const { return window.get(); }
+    // Pictures rasterised since the window opened, for benchmarks and tests.
+    uint64_t Rasterisations() const { return pictures ? pictures->Rasterisations() : 0; }
 
 private:
     // Window points to renderer pixels: they differ on high-density screens.
