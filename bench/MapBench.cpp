@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "WindowGame.h"
 #include "app/GameApp.h"
 #include "core/GameState.h"
 #include "level/LevelManager.h"
@@ -16,8 +17,6 @@
 #include "platform/sdl/SdlRenderDevice.h"
 
 namespace {
-
-bool Playing() { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; }
 
 void BM_MapFirstShow(benchmark::State& state) {
     GameOptions options;
@@ -28,7 +27,7 @@ void BM_MapFirstShow(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         app.StartLevel(1);
-        engine.AdvanceUntil(Playing, 30);
+        engine.AdvanceUntil(LevelPlaying, 30);
         state.ResumeTiming();
         LevelManager::THIS->gameStatus(GameState::Map);
         engine.RunFrame(1.0 / 60.0);
@@ -39,28 +38,9 @@ void BM_MapFirstShow(benchmark::State& state) {
 BENCHMARK(BM_MapFirstShow)->Unit(benchmark::kMillisecond);
 
 void MapFrame(benchmark::State& state, const char* renderer) {
-    if (!std::getenv("DISPLAY")) {
-        state.SkipWithError("no display: run under xvfb-run");
-        return;
-    }
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    GameOptions options;
-    options.engine.headless = false;
-    options.engine.seed = 11;
-    options.renderer = renderer;
-    GameApp app(options);
-    std::string why;
-    if (!app.OpenDevices(why)) {
-        state.SkipWithError(why.c_str());
-        return;
-    }
-    pw::Engine& engine = app.engine();
-    app.StartLevel(1);
-    engine.AdvanceUntil(Playing, 30);
-    if (!Playing()) {
-        state.SkipWithError("level 1 did not start");
-        return;
-    }
+    const std::unique_ptr<GameApp> app = LevelOneInWindow(state, renderer);
+    if (!app) return;
+    pw::Engine& engine = app->engine();
     LevelManager::THIS->gameStatus(GameState::Map);
     for (int i = 0; i < 30; ++i) engine.RunFrame(1.0 / 60.0);
     MapCamera* camera = LevelsMap::_instance ? LevelsMap::_instance->mapCamera.get() : nullptr;

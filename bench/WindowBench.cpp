@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "WindowGame.h"
 #include "app/GameApp.h"
 #include "board/PointerGestures.h"
 #include "core/GameState.h"
@@ -17,31 +18,11 @@
 
 namespace {
 
-bool Playing() { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; }
-
 void LevelFrame(benchmark::State& state, const char* renderer, bool cascade) {
-    if (!std::getenv("DISPLAY")) {
-        state.SkipWithError("no display: run under xvfb-run");
-        return;
-    }
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    GameOptions options;
-    options.engine.headless = false;
-    options.engine.seed = 11;
-    options.renderer = renderer;
-    GameApp app(options);
+    const std::unique_ptr<GameApp> app = LevelOneInWindow(state, renderer);
+    if (!app) return;
+    pw::Engine& engine = app->engine();
     std::string why;
-    if (!app.OpenDevices(why)) {
-        state.SkipWithError(why.c_str());
-        return;
-    }
-    pw::Engine& engine = app.engine();
-    app.StartLevel(1);
-    engine.AdvanceUntil(Playing, 30);
-    if (!Playing()) {
-        state.SkipWithError("level 1 did not start");
-        return;
-    }
     engine.AdvanceUntil([] { return BoardStill(*LevelManager::THIS); }, 10);
     int moves = 0;
     for (auto _ : state) {
