@@ -13,16 +13,6 @@ void Show(const pw::ObjectRef& ref, bool shown) {
     if (pw::GameObject* o = ref.get()) o->SetActive(shown);
 }
 
-pw::TweenSettings Grow(float scale) {
-    pw::TweenSettings t;
-    t.property = pw::TweenProperty::LocalScale;
-    t.to = {scale, scale, scale};
-    t.duration = 0.5f;
-    t.delay = 0.5f;
-    t.ease = pw::Ease::OutBack;
-    return t;
-}
-
 }  // namespace
 
 void UserControl::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
@@ -95,16 +85,9 @@ void UserControl::Start() {
         Show(trialNote, true);
     Show(loginBtn, true);
     if (accounts.SignedIn()) {
-        Show(btnlogout, true);
-        Show(trialBtn, false);
-        Show(trialNote, false);
-        Show(loginBtn, false);
+        ShowSignedIn();
         // A tool bought for a level and not used by one is not carried over.
         engine.settings().DeleteKey(online::Keys::ScoreDubble);
-        if (pw::GameObject* play = btnplay.get()) {
-            play->SetActive(true);
-            world().tweens().Start(play, Grow(0.8f));
-        }
         StartCoroutine(Login(false));
     } else {
         accounts.RemoveAccountKeys();

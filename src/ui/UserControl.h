@@ -67,6 +67,8 @@ private:
     pw::Task RegisterOTP();
     pw::Task Deley();
     void ShowFailure();
+    // The start screen of a signed-in player: Play (growing in) and Sign out, no guest buttons.
+    void ShowSignedIn();
     void Wire(const pw::ObjectRef& button, void (UserControl::*action)());
     void WirePanel();
     std::string Typed(const pw::ObjectRef& field) const;

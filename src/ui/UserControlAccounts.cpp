@@ -105,18 +105,22 @@ void UserControl::MoveIn() {
 void UserControl::MoveOut() {
     if (pw::GameObject* panel = allGroup.get()) world().tweens().Start(panel, Slide(kPanelAway, pw::Ease::InBack));
     if (online::AccountStore(world().engine()).SignedIn()) {
-        Show(trialBtn, false);
-        Show(trialNote, false);
-        Show(loginBtn, false);
-        Show(btnlogout, true);
-        if (pw::GameObject* play = btnplay.get()) {
-            play->SetActive(true);
-            world().tweens().Start(play, Grow(0.8f));
-        }
+        ShowSignedIn();
     } else {
         Show(trialBtn, true);
         Show(trialNote, true);
         Show(loginBtn, true);
+    }
+}
+
+void UserControl::ShowSignedIn() {
+    Show(trialBtn, false);
+    Show(trialNote, false);
+    Show(loginBtn, false);
+    Show(btnlogout, true);
+    if (pw::GameObject* play = btnplay.get()) {
+        play->SetActive(true);
+        world().tweens().Start(play, Grow(0.8f));
     }
 }
 
