@@ -4,26 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "../support/ScriptRun.h"
 #include "app/ScriptRunner.h"
 #include "level/LevelManager.h"
 
 namespace {
 
-struct ScriptResult {
-    int status;
-    std::string out, err;
-};
-
-ScriptResult RunScript(const std::string& script) {
-    std::ostringstream out, err;
-    std::istringstream in(script);
-    int status = 0;
-    {
-        ScriptRunner runner(out, err);
-        status = runner.Run(in, "test");
-    }
-    return {status, out.str(), err.str()};
-}
+using pw::test::RunScript;
+using pw::test::ScriptResult;
 
 TEST(ScriptRunnerTest, TheBackKeyPausesALevelAndThePauseMenuPlaysOn) {
     ScriptResult r = RunScript("level 2\nkey back\nwait 1\nexpect state Pause\ndump\n"

@@ -6,25 +6,13 @@
 #include <sstream>
 #include <string>
 
+#include "../support/ScriptRun.h"
 #include "app/ScriptRunner.h"
 
 namespace {
 
-struct ScriptResult {
-    int status;
-    std::string out, err;
-};
-
-ScriptResult RunScript(const std::string& script) {
-    std::ostringstream out, err;
-    std::istringstream in(script);
-    int status = 0;
-    {
-        ScriptRunner runner(out, err);
-        status = runner.Run(in, "test");
-    }
-    return {status, out.str(), err.str()};
-}
+using pw::test::RunScript;
+using pw::test::ScriptResult;
 
 // Gives level 1 up from the pause menu, which leads to the map with level 1's play menu.
 const char* kToTheMap =
