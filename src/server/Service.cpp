@@ -104,6 +104,15 @@ void Service::Refill(Account& account, int64_t now) {
     }
 }
 
+std::optional<Account> Service::RefilledSignedIn(const Params& query) {
+    const int64_t now = clock.Now();
+    return UpdateSignedIn(query, [&](Account& a) {
+        Account before = a;
+        Refill(a, now);
+        return a.hearts != before.hearts || a.heartStamp != before.heartStamp;
+    });
+}
+
 std::optional<Service::SignedIn> Service::Credentials(const Params& query) {
     auto id = Field(query, "user_id");
     auto token = Field(query, "user_token");
@@ -250,12 +259,7 @@ Reply Service::SignupWithOtp(const Params& form) {
 }
 
 Reply Service::Profile(const Params& query) {
-    int64_t now = clock.Now();
-    auto account = UpdateSignedIn(query, [&](Account& a) {
-        Account before = a;
-        Refill(a, now);
-        return a.hearts != before.hearts || a.heartStamp != before.heartStamp;
-    });
+    auto account = RefilledSignedIn(query);
     if (!account) return Unauthorized();
     return {200, ProfileBody(*account, *Field(query, "user_token"), NoAdvert())};
 }
@@ -268,12 +272,7 @@ Reply Service::DeleteAccount(const Params& query) {
 }
 
 Reply Service::CheckHeart(const Params& query) {
-    int64_t now = clock.Now();
-    auto account = UpdateSignedIn(query, [&](Account& a) {
-        Account before = a;
-        Refill(a, now);
-        return a.hearts != before.hearts || a.heartStamp != before.heartStamp;
-    });
+    auto account = RefilledSignedIn(query);
     if (!account) return Unauthorized();
     return {200, {{"status", "success"}, {"message", ""}, {"data", HeartBody(*account)}}};
 }

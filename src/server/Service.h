@@ -89,6 +89,8 @@ private:
     // they belong together the store checks with the work the request asks for.
     static std::optional<SignedIn> Credentials(const Params& query);
     std::optional<Account> UpdateSignedIn(const Params& query, const std::function<bool(Account&)>& change);
+    // The signed-in account with its hearts refilled to now, stored when that changed them.
+    std::optional<Account> RefilledSignedIn(const Params& query);
     nlohmann::json ProfileBody(const Account& account, const std::string& token, const nlohmann::json& popup);
     nlohmann::json NextAdvert();
     nlohmann::json SignInAdvert();
