@@ -1,5 +1,7 @@
 #include "ui/PrePlay.h"
 
+#include <vector>
+
 #include "core/LevelFields.h"
 #include "level/LevelManager.h"
 #include "platform/Prefab.h"
@@ -20,7 +22,7 @@ void SetShown(pw::GameObject* o, bool shown) {
 }
 }  // namespace
 
-PrePlay::Layout PrePlay::Arrange(LevelFields& level, int targetBlocks, float x1, float x2) {
+PrePlay::Layout PrePlay::Arrange(LevelFields& level, int targetBlocks, float x1, float x2, float rowSpacing) {
     Layout out;
     out.slot1X = x1;
     out.slot2X = x2;
@@ -49,12 +51,23 @@ PrePlay::Layout PrePlay::Arrange(LevelFields& level, int targetBlocks, float x1,
     // to collect or clear asks for its score.
     if (targetBlocks >= 1) out.blocks = true;
     else if (counts[0] == 0 && counts[1] == 0) out.score = true;
+    // The block goal and the slots share the middle of the panel; side by side they read as
+    // the level's goals instead of one picture under two counts.
+    if (out.blocks && out.ingredients) {
+        std::vector<float*> row;
+        if (out.slot1) row.push_back(&out.slot1X);
+        if (out.slot2) row.push_back(&out.slot2X);
+        row.push_back(&out.blocksX);
+        const float first = -static_cast<float>(row.size() - 1) * rowSpacing / 2;
+        for (size_t i = 0; i < row.size(); ++i) *row[i] = first + static_cast<float>(i) * rowSpacing;
+    }
     return out;
 }
 
 void PrePlay::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
     slot1X = pw::Fields::Float(f, "slot1X", slot1X);
     slot2X = pw::Fields::Float(f, "slot2X", slot2X);
+    rowSpacing = pw::Fields::Float(f, "rowSpacing", rowSpacing);
     if (!f.contains("ingrediendSprites")) return;
     if (!f["ingrediendSprites"].is_array()) {
         ctx.Fail("PrePlay: ingrediendSprites is not a list of picture names");
@@ -72,9 +85,10 @@ void PrePlay::OnEnable() {
     pw::GameObject* blocks = level->blocksObject.get();
     pw::GameObject* ingr = level->ingrObject.get();
     pw::GameObject* score = level->scoreTargetObject.get();
-    const Layout layout = Arrange(*level, level->targetBlocks, slot1X, slot2X);
+    const Layout layout = Arrange(*level, level->targetBlocks, slot1X, slot2X, rowSpacing);
 
     SetShown(blocks, layout.blocks);
+    if (blocks) blocks->rect.anchoredPosition.x = layout.blocksX;
     SetShown(score, layout.score);
     SetShown(ingr, layout.ingredients);
     if (!ingr) return;

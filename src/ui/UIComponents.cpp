@@ -1,6 +1,8 @@
 #include "ui/UIComponents.h"
 
+#include "online/DeleteManager.h"
 #include "online/HeartControl.h"
+#include "online/PopupMsg.h"
 #include "platform/Prefab.h"
 #include "ui/AnimationManager.h"
 #include "ui/BoostIcon.h"
@@ -41,3 +43,5 @@ void RegisterUIComponents() {
     pw::ComponentRegistry::Register<online::HeartControl>("HeartControl");
     pw::ComponentRegistry::Register<pw::InputField>("InputField");
 }
+    pw::ComponentRegistry::Register<online::PopupMsg>("PopupMsg");
+    pw::ComponentRegistry::Register<online::DeleteManager>("DeleteManager");

@@ -46,6 +46,9 @@ void UserControl::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
     ref("warnMail", warnMail);
     ref("warnPass", warnPass);
     ref("warnPassLengh", warnPassLengh);
+    ref("msg", msg);
+    ref("fadebg", fadebg);
+    ref("deleteBtn", deleteBtn);
     if (f.contains("buttons") && f["buttons"].is_object())
         for (const auto& [path, action] : f["buttons"].items())
             if (action.is_string()) buttons.emplace_back(path, action.get<std::string>());
@@ -72,6 +75,8 @@ void UserControl::Start() {
     Wire(btnplay, &UserControl::GetUserForPlay);
     if (pw::GameObject* l = loading.get()) l->SetActive(false);
     WirePanel();
+    Wire(deleteBtn, &UserControl::DeleteUser);
+    Show(fadebg, false);
 
     Show(registerGroup, false);
     Show(loginGroup, true);
@@ -82,7 +87,7 @@ void UserControl::Start() {
         play->SetActive(false);
     }
     Show(trialBtn, true);
-        Show(trialNote, true);
+    Show(trialNote, true);
     Show(loginBtn, true);
     if (accounts.SignedIn()) {
         ShowSignedIn();
@@ -94,6 +99,7 @@ void UserControl::Start() {
         Show(btnlogout, false);
     }
 }
+        Show(deleteBtn, false);
 
 void UserControl::Update() {
     pw::Engine& engine = world().engine();

@@ -3,13 +3,15 @@
 // account panel, which signs in (from its form, or again at every start with the stored
 // credentials), registers an account in two steps (address or phone with a password, then
 // the one-time code the service sends) and signs out; and the back key, which leaves the
-// game from here. The account keys themselves are online::AccountStore's.
+// game from here. A signed-in player can also delete the account here, after confirming it in
+// the scene's message pop-up. The account keys themselves are online::AccountStore's.
 
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "online/PopupMsg.h"
 #include "online/Records.h"
 #include "platform/GameObject.h"
 
@@ -17,7 +19,7 @@ namespace pw {
 class InputField;
 }
 
-class UserControl : public pw::Component {
+class UserControl : public pw::Component, public online::AccountDeleter {
 public:
     pw::ObjectRef loading;   // shown when the level starts loading
     pw::ObjectRef trialBtn;
@@ -29,6 +31,9 @@ public:
     pw::ObjectRef mailGroup, phoneGroup, regGroup, otpGroup, completePopup;
     pw::ObjectRef email, phone, passA, passB, code, otp;
     pw::ObjectRef warnMail, warnPass, warnPassLengh;
+    pw::ObjectRef msg;        // the object holding the scene's PopupMsg
+    pw::ObjectRef fadebg;     // covers the screen while the account is being deleted
+    pw::ObjectRef deleteBtn;  // the home screen's delete-account button, shown while signed in
 
     // Buttons of the account panel, by path, and the operation each starts (Submit, CallRegister,
     // MoveOut, MoveOutRegister, RegisterCheck, SendOtp, SelectMail, SelectPhone).
@@ -60,6 +65,11 @@ public:
     void GetUserForPlay();
     static bool IsValidEmail(const std::string& email);
 
+    void DeleteUser();
+    void CallDelete() override;
+    // Fetches the profile again and starts a level with it. No control offers it: Play goes
+    // through the heart count, which this would step around.
+    void GetUserProfile();
 private:
     // `fromForm`: send what the form holds; otherwise the stored credentials.
     pw::Task Login(bool fromForm);
@@ -68,6 +78,12 @@ private:
     pw::Task Deley();
     void ShowFailure();
     // The start screen of a signed-in player: Play (growing in) and Sign out, no guest buttons.
+    pw::Task DeteteUser(online::userdata account);
+    pw::Task RefreshProfile(online::userdata account);
+    // The account this screen acts for: the one signed in this run, else the stored one (the
+    // automatic sign-in may not have answered yet).
+    std::optional<online::userdata> HeldAccount() const;
+    online::PopupMsg* Msg() const;
     void ShowSignedIn();
     void Wire(const pw::ObjectRef& button, void (UserControl::*action)());
     void WirePanel();
@@ -75,3 +91,6 @@ private:
 
     int failureShown = 0;  // which failure notice a Deley hides, so a later one stays its 2 s
 };
+    // Set once the service has deleted the account: a sign-in answered after that must not
+    // bring it back.
+    bool accountDeleted = false;

@@ -125,6 +125,7 @@ void UserControl::ShowSignedIn() {
 }
 
 void UserControl::Submit() {
+        Show(deleteBtn, false);
     if (Typed(username).empty() || Typed(password).empty()) return;
     StartCoroutine(Login(true));
 }
@@ -133,6 +134,7 @@ void UserControl::ShowFailure() {
     Show(logfailed, true);
     ++failureShown;
     StartCoroutine(Deley());
+    Show(deleteBtn, true);
 }
 
 pw::Task UserControl::Deley() {
@@ -174,6 +176,7 @@ pw::Task UserControl::Login(bool fromForm) {
         if (!profile || !profile->data || !profile->data->HasCredentials())
             throw online::DecodeError("the reply holds no account");
         data = std::move(profile);
+    if (accountDeleted) co_return;
         accounts.SetDatauser(reply.body);
         if (online::HeartControl* hearts = online::HeartControl::heart)
             hearts->GetHeartData(*data->data->user_id, *data->data->user_token);

@@ -187,6 +187,20 @@ TEST_F(ScreenshotTest, SpecialPiecesAndALineClearDrawOnTheBoard) {
 // The late levels stack every obstacle: double layers under cages and boxes, thriving blocks
 // over blocks, stones, holes. Their still boards, saved for a person to check that each layer
 // reads at a glance and that the board with its outline fits the screen.
+// The goal pop-up of the levels that ask for block layers and pieces together, each goal in
+// a row of its own place, and of a level with one goal, for a person to look at.
+TEST_F(ScreenshotTest, TheGoalPopupShowsEveryGoalOfTheLevelApart) {
+    for (int level : {27, 28, 32, 4}) {
+        ASSERT_NO_FATAL_FAILURE(Open());
+        pw::Engine& engine = app->engine();
+        app->StartLevel(level);
+        // The panel is up and still, before its hold ends and the board comes.
+        for (int i = 0; i < 50; ++i) engine.RunFrame(1.0 / 60.0);
+        ASSERT_TRUE(engine.world().FindPath("Canvas/PrePlay")->activeInHierarchy()) << level;
+        Save(engine, "preplay" + std::to_string(level) + ".png");
+    }
+}
+
 TEST_F(ScreenshotTest, TheLateLevelsDrawEveryObstacleKind) {
     for (const int n : {30, 32}) {
         ASSERT_NO_FATAL_FAILURE(Open());

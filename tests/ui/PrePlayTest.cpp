@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include "GameScene.h"
 #include "core/LevelFields.h"
 #include "level/LevelManager.h"
+#include "platform/UILayout.h"
 #include "platform/Widgets.h"
 #include "ui/PrePlay.h"
 
@@ -57,6 +62,93 @@ TEST(PrePlayTest, SlotsOfOneKindMergeAndALoneSlotStandsInTheMiddle) {
     merged.collectItems = {CollectItems::Item2, CollectItems::Item2};
     PrePlay::Arrange(merged, 0, kX1, kX2);
     EXPECT_EQ(merged.collectItems[1], CollectItems::None) << "the merged slot's kind is cleared";
+}
+
+// A level that asks for block layers besides pieces shows every entry in one row, centred,
+// whatever slots are left after merging.
+TEST(PrePlayTest, TheBlockGoalStandsInARowWithTheSlots) {
+    constexpr float kStep = 170;
+    struct Case {
+        const char* what;
+        Target target;
+        int kind1, kind2, count1, count2;
+        bool slot1, slot2;
+        float x1, x2, blocksX;  // the x of a hidden slot is not looked at
+    } cases[] = {
+        {"one ingredient", Target::INGREDIENT, 1, 0, 6, 0, true, false, -kStep / 2, 0, kStep / 2},
+        {"two colours", Target::COLLECT, 1, 3, 105, 105, true, true, -kStep, 0, kStep},
+        {"only the second slot", Target::INGREDIENT, 0, 2, 0, 3, false, true, 0, -kStep / 2, kStep / 2},
+        {"two slots of a kind merged", Target::COLLECT, 2, 2, 5, 3, true, false, -kStep / 2, 0, kStep / 2},
+    };
+    for (const Case& c : cases) {
+        LevelFields level;
+        level.target = c.target;
+        level.ingrCountTarget = {c.count1, c.count2};
+        if (c.target == Target::COLLECT)
+            level.collectItems = {static_cast<CollectItems>(c.kind1), static_cast<CollectItems>(c.kind2)};
+        else
+            level.ingrTarget = {static_cast<Ingredients>(c.kind1), static_cast<Ingredients>(c.kind2)};
+        const PrePlay::Layout l = PrePlay::Arrange(level, 40, kX1, kX2, kStep);
+        ASSERT_TRUE(l.ingredients && l.blocks) << c.what;
+        EXPECT_FALSE(l.score) << c.what;
+        EXPECT_EQ(l.slot1, c.slot1) << c.what;
+        EXPECT_EQ(l.slot2, c.slot2) << c.what;
+        if (c.slot1) {
+            EXPECT_FLOAT_EQ(l.slot1X, c.x1) << c.what;
+        }
+        if (c.slot2) {
+            EXPECT_FLOAT_EQ(l.slot2X, c.x2) << c.what;
+        }
+        EXPECT_FLOAT_EQ(l.blocksX, c.blocksX) << c.what;
+    }
+}
+
+// The shipped levels with blocks and pieces to bring or collect: on the real pop-up no two
+// goal pictures or counts cover each other, and a single-goal level keeps its goal centred.
+TEST(PrePlayTest, OnTheShippedLevelsNoGoalEntryCoversAnother) {
+    struct Case {
+        int level;
+        std::vector<const char*> entries;  // under Canvas/PrePlay/Goals
+    } cases[] = {
+        {27, {"Ingr/Ingr1", "Blocks"}},
+        {28, {"Ingr/Ingr1", "Ingr/Ingr2", "Blocks"}},
+        {32, {"Ingr/Ingr1", "Blocks"}},
+        {4, {"Blocks"}},
+    };
+    for (const Case& c : cases) {
+        GameScene app;
+        app.engine().SetDevices(std::make_unique<pw::NullRenderDevice>(), std::make_unique<pw::NullAudioDevice>());
+        app.StartLevel(c.level);
+        app.engine().Advance(0.2);
+        pw::World& world = app.engine().world();
+        const pw::Vec2 screen = app.engine().ScreenSize();
+        // The picture and the count of each entry, with the entry they belong to.
+        std::vector<std::pair<size_t, pw::ScreenRect>> parts;
+        for (size_t e = 0; e < c.entries.size(); ++e) {
+            pw::GameObject* o = world.FindPath(std::string("Canvas/PrePlay/Goals/") + c.entries[e]);
+            ASSERT_TRUE(o && o->activeInHierarchy()) << "level " << c.level << ": " << c.entries[e];
+            for (const auto& child : o->children()) parts.emplace_back(e, pw::UILayout::RectOf(*child, screen));
+        }
+        int shownEntries = 0;
+        for (const char* entry : {"Ingr/Ingr1", "Ingr/Ingr2", "Blocks", "Score"}) {
+            const pw::GameObject* o = world.FindPath(std::string("Canvas/PrePlay/Goals/") + entry);
+            shownEntries += o && o->activeInHierarchy();
+        }
+        EXPECT_EQ(shownEntries, static_cast<int>(c.entries.size())) << "level " << c.level;
+        for (size_t i = 0; i < parts.size(); ++i)
+            for (size_t j = i + 1; j < parts.size(); ++j) {
+                if (parts[i].first == parts[j].first) continue;
+                const pw::ScreenRect& a = parts[i].second;
+                const pw::ScreenRect& b = parts[j].second;
+                const bool apart = std::abs(a.centre.x - b.centre.x) * 2 >= a.size.x + b.size.x ||
+                                   std::abs(a.centre.y - b.centre.y) * 2 >= a.size.y + b.size.y;
+                EXPECT_TRUE(apart) << "level " << c.level << ": part " << i << " covers part " << j;
+            }
+        if (c.entries.size() == 1) {
+            const pw::ScreenRect panel = pw::UILayout::RectOf(*world.FindPath("Canvas/PrePlay"), screen);
+            EXPECT_NEAR(parts[0].second.centre.x, panel.centre.x, 0.5f) << "level " << c.level;
+        }
+    }
 }
 
 // The real pop-up of a collect level asking for two piece kinds: both slots, each with its
