@@ -1,6 +1,8 @@
 #include "app/ScriptOnline.h"
 
+#include "online/DeleteManager.h"
 #include "online/HeartControl.h"
+#include "online/PopupMsg.h"
 #include "online/WebApi.h"
 #include "platform/Engine.h"
 #include "platform/Widgets.h"
@@ -14,6 +16,30 @@ bool Shown(const pw::ObjectRef& ref) {
 }
 
 }  // namespace
+
+// The deletion's message pop-up (its text while shown, else null, and its status word), the
+// dimming layer and the scene's delete-account button, on the start screen or the level's.
+static nlohmann::json ScriptDumpDeletion(pw::Engine& engine) {
+    pw::World& world = engine.world();
+    const pw::ObjectRef* fade = nullptr;
+    const pw::ObjectRef* button = nullptr;
+    if (pw::GameObject* o = world.FindByName("UserControl"))
+        if (const auto* control = o->GetComponent<UserControl>()) {
+            fade = &control->fadebg;
+            button = &control->deleteBtn;
+        }
+    if (pw::GameObject* o = world.FindByName("DeleteManager"))
+        if (const auto* manager = o->GetComponent<online::DeleteManager>()) {
+            fade = &manager->fadebg;
+            button = &manager->image;
+        }
+    const pw::GameObject* holder = world.FindByName("PopupMsg");
+    const auto* popup = holder ? holder->GetComponent<online::PopupMsg>() : nullptr;
+    return {{"message", popup && popup->Shown() ? nlohmann::json(popup->Text()) : nlohmann::json()},
+            {"status", popup ? popup->ststus : ""},
+            {"dimmed", fade && Shown(*fade)},
+            {"button", button && button->get() && button->get()->activeSelf()}};
+}
 
 nlohmann::json ScriptDumpOnline(pw::Engine* engine) {
     nlohmann::json d = nlohmann::json::object();
@@ -54,5 +80,6 @@ nlohmann::json ScriptDumpOnline(pw::Engine* engine) {
                       {"trialBtn", Shown(control->trialBtn)},
                       {"loginBtn", Shown(control->loginBtn)}};
     }
+    d["deletion"] = ScriptDumpDeletion(*engine);
     return d;
 }

@@ -95,6 +95,9 @@ public:
 
     const std::string& caFile() const { return ca; }
     void SetCaFile(std::string path) { ca = std::move(path); }
+    // For transfers started from now on; tests shorten the time limits with it.
+    void SetLimits(const HttpLimits& bounds) { limits = bounds; }
+    const HttpLimits& currentLimits() const { return limits; }
 
 private:
     friend class HttpCall;
