@@ -41,7 +41,7 @@ void RegisterUIComponents() {
     pw::ComponentRegistry::Register<TargetsGroup>("TargetsGroup");
     pw::ComponentRegistry::Register<UserControl>("UserControl");
     pw::ComponentRegistry::Register<online::HeartControl>("HeartControl");
-    pw::ComponentRegistry::Register<pw::InputField>("InputField");
-}
     pw::ComponentRegistry::Register<online::PopupMsg>("PopupMsg");
     pw::ComponentRegistry::Register<online::DeleteManager>("DeleteManager");
+    pw::ComponentRegistry::Register<pw::InputField>("InputField");
+}

@@ -73,10 +73,10 @@ void UserControl::Start() {
     Wire(loginBtn, &UserControl::CallLogin);
     Wire(btnlogout, &UserControl::LogOut);
     Wire(btnplay, &UserControl::GetUserForPlay);
-    if (pw::GameObject* l = loading.get()) l->SetActive(false);
-    WirePanel();
     Wire(deleteBtn, &UserControl::DeleteUser);
     Show(fadebg, false);
+    if (pw::GameObject* l = loading.get()) l->SetActive(false);
+    WirePanel();
 
     Show(registerGroup, false);
     Show(loginGroup, true);
@@ -97,9 +97,9 @@ void UserControl::Start() {
     } else {
         accounts.RemoveAccountKeys();
         Show(btnlogout, false);
+        Show(deleteBtn, false);
     }
 }
-        Show(deleteBtn, false);
 
 void UserControl::Update() {
     pw::Engine& engine = world().engine();

@@ -63,34 +63,34 @@ public:
     void SendOtp();
     void LogOut();
     void GetUserForPlay();
-    static bool IsValidEmail(const std::string& email);
-
     void DeleteUser();
     void CallDelete() override;
     // Fetches the profile again and starts a level with it. No control offers it: Play goes
     // through the heart count, which this would step around.
     void GetUserProfile();
+    static bool IsValidEmail(const std::string& email);
+
 private:
     // `fromForm`: send what the form holds; otherwise the stored credentials.
     pw::Task Login(bool fromForm);
     pw::Task Register();
     pw::Task RegisterOTP();
     pw::Task Deley();
-    void ShowFailure();
-    // The start screen of a signed-in player: Play (growing in) and Sign out, no guest buttons.
     pw::Task DeteteUser(online::userdata account);
     pw::Task RefreshProfile(online::userdata account);
     // The account this screen acts for: the one signed in this run, else the stored one (the
     // automatic sign-in may not have answered yet).
     std::optional<online::userdata> HeldAccount() const;
     online::PopupMsg* Msg() const;
+    void ShowFailure();
+    // The start screen of a signed-in player: Play (growing in) and Sign out, no guest buttons.
     void ShowSignedIn();
     void Wire(const pw::ObjectRef& button, void (UserControl::*action)());
     void WirePanel();
     std::string Typed(const pw::ObjectRef& field) const;
 
     int failureShown = 0;  // which failure notice a Deley hides, so a later one stays its 2 s
-};
     // Set once the service has deleted the account: a sign-in answered after that must not
     // bring it back.
     bool accountDeleted = false;
+};

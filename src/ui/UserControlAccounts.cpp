@@ -110,6 +110,7 @@ void UserControl::MoveOut() {
         Show(trialBtn, true);
         Show(trialNote, true);
         Show(loginBtn, true);
+        Show(deleteBtn, false);
     }
 }
 
@@ -118,6 +119,7 @@ void UserControl::ShowSignedIn() {
     Show(trialNote, false);
     Show(loginBtn, false);
     Show(btnlogout, true);
+    Show(deleteBtn, true);
     if (pw::GameObject* play = btnplay.get()) {
         play->SetActive(true);
         world().tweens().Start(play, Grow(0.8f));
@@ -125,7 +127,6 @@ void UserControl::ShowSignedIn() {
 }
 
 void UserControl::Submit() {
-        Show(deleteBtn, false);
     if (Typed(username).empty() || Typed(password).empty()) return;
     StartCoroutine(Login(true));
 }
@@ -134,7 +135,6 @@ void UserControl::ShowFailure() {
     Show(logfailed, true);
     ++failureShown;
     StartCoroutine(Deley());
-    Show(deleteBtn, true);
 }
 
 pw::Task UserControl::Deley() {
@@ -160,6 +160,7 @@ pw::Task UserControl::Login(bool fromForm) {
     }
     std::unique_ptr<pw::HttpCall> call = online::SendForm(engine, online::Paths::Signin, {{"username", user}, {"password", pass}});
     co_await UntilDone(*this, *call);
+    if (accountDeleted) co_return;
     const pw::HttpReply& reply = call->reply();
     // The service answers a refused password with 401 or 403 as well as with a text in `data`.
     const bool refused = reply.status == 401 || reply.status == 403;
@@ -176,7 +177,6 @@ pw::Task UserControl::Login(bool fromForm) {
         if (!profile || !profile->data || !profile->data->HasCredentials())
             throw online::DecodeError("the reply holds no account");
         data = std::move(profile);
-    if (accountDeleted) co_return;
         accounts.SetDatauser(reply.body);
         if (online::HeartControl* hearts = online::HeartControl::heart)
             hearts->GetHeartData(*data->data->user_id, *data->data->user_token);
