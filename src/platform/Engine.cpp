@@ -41,6 +41,7 @@ Engine::Engine(EngineOptions options) : opts(std::move(options)), rng(opts.seed)
     res = std::make_unique<Resources>(resDir);
     serviceConfig = ServiceConfig::Resolve({}, {}, *store);
     web = std::make_unique<Http>(serviceConfig.caFile);
+    downloads = std::make_unique<PictureDownloads>(*web);
     secrets = std::make_unique<CredentialStore>(opts.dataDir);
     display = std::make_unique<NullRenderDevice>();
     speaker = std::make_unique<NullAudioDevice>();
@@ -49,6 +50,7 @@ Engine::Engine(EngineOptions options) : opts(std::move(options)), rng(opts.seed)
 
 Engine::~Engine() {
     current.reset();
+    downloads.reset();
     web.reset();
     Log::Close();
 }
@@ -156,6 +158,7 @@ void Engine::RunFrame(double deltaSeconds) {
     // Replies are handed over before the step sequences waiting for them run. Headless frames
     // take no real time, so while a transfer is in flight each gives the network a moment.
     web->Poll(opts.headless ? 0.004 : 0);
+    downloads->Poll();
 
     w.RunUpdate();
     w.RunLateUpdate(time.deltaTime, time.unscaledDeltaTime);

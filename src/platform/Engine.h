@@ -13,6 +13,7 @@
 #include "platform/Devices.h"
 #include "platform/Http.h"
 #include "platform/Input.h"
+#include "platform/PictureDownloads.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/ServiceConfig.h"
@@ -46,6 +47,8 @@ public:
     RenderDevice& screen() { return *display; }
     World& world() { return *current; }
     Http& http() { return *web; }
+    // Picture downloads, six at a time, decoded as they arrive.
+    PictureDownloads& pictures() { return *downloads; }
     CredentialStore& credentials() { return *secrets; }
     // The web service's address and CA file (see ServiceConfig); the setters are the command
     // line's choices, which win over the stored settings.
@@ -94,6 +97,7 @@ private:
     std::unique_ptr<StoredSettings> store;
     std::unique_ptr<Resources> res;
     std::unique_ptr<Http> web;
+    std::unique_ptr<PictureDownloads> downloads;
     std::unique_ptr<CredentialStore> secrets;
     ServiceConfig serviceConfig;
     std::string addressOption, caFileOption;

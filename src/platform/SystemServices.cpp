@@ -28,7 +28,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 
 // Only a plain web address goes to the browser: no file:, javascript: or custom schemes,
 // and nothing a launcher could read as an option or a second argument.
-bool IsWebAddress(std::string_view url) {
+bool WebAddress(std::string_view url) {
     size_t hostStart = 0;
     if (StartsWithNoCase(url, "https://")) hostStart = 8;
     else if (StartsWithNoCase(url, "http://")) hostStart = 7;
@@ -119,8 +119,10 @@ std::string SystemServices::DefaultDataFolder() {
     return homeDir + "/.local/share/puzzlewick";
 }
 
+bool SystemServices::IsWebAddress(std::string_view url) { return WebAddress(url); }
+
 bool SystemServices::OpenURL(std::string_view url) {
-    if (!IsWebAddress(url)) {
+    if (!WebAddress(url)) {
         Log::Warning("OpenURL: refused an address that is not http(s): " + Log::Redact(url));
         return false;
     }

@@ -20,6 +20,9 @@ std::string DefaultDataFolder();
 // Opens an http(s) address in the desktop's browser without a shell; any other scheme is
 // refused and logged. Returns whether the browser was started.
 bool OpenURL(std::string_view url);
+// An absolute http(s) address with a host and no space or control byte: what OpenURL takes,
+// and the only kind of address the game uses from a reply.
+bool IsWebAddress(std::string_view url);
 // Tests put a recorder in the browser's place: each address OpenURL accepts goes to it and
 // no browser starts. An empty function puts the browser back.
 void SetURLRecorder(std::function<void(const std::string&)> recorder);

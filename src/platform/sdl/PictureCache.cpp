@@ -194,7 +194,49 @@ PictureCache::Picture* PictureCache::PictureFor(const std::string& name) {
     return &picture;
 }
 
+PictureCache::DecodedFrame* PictureCache::DecodedFor(const std::string& name) {
+    if (auto found = decodedFrames.find(name); found != decodedFrames.end()) {
+        if (!found->second.picture.expired()) return &found->second;
+        decodedFrames.erase(found);
+    }
+    size_t index = 0;
+    const PicturePtr picture = PictureNames::Find(name, &index);
+    if (!picture) return nullptr;
+    DecodedFrame& made = decodedFrames[name];
+    made.picture = picture;
+    made.size = Vec2{static_cast<float>(picture->width), static_cast<float>(picture->height)};
+    made.lastUsed = frame;
+    return &made;
+}
+
+PictureCache::Drawn PictureCache::GetDecoded(DecodedFrame& decoded, const std::string& name, const SDL_FRect& dst) {
+    decoded.lastUsed = frame;
+    if (!decoded.texture) {
+        size_t index = 0;
+        const PicturePtr picture = PictureNames::Find(name, &index);
+        if (!picture) return {};
+        decoded.texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, picture->width,
+                                                picture->height));
+        if (!decoded.texture) {
+            Log::Warning("picture " + name + " has no texture: " + SDL_GetError());
+            return {};
+        }
+        SDL_UpdateTexture(decoded.texture.get(), nullptr, picture->frames[index].rgba.data(), picture->width * 4);
+        SDL_SetTextureBlendMode(decoded.texture.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(decoded.texture.get(), SDL_ScaleModeLinear);
+        ++rasterisations;
+    }
+    Drawn drawn;
+    drawn.texture = decoded.texture.get();
+    drawn.dst = dst;
+    return drawn;
+}
+
 const Vec2* PictureCache::NaturalSize(const std::string& name) {
+    if (PictureNames::IsDecoded(name)) {
+        const DecodedFrame* d = DecodedFor(name);
+        return d ? &d->size : nullptr;
+    }
     const Picture* p = PictureFor(name);
     return p ? &p->size : nullptr;
 }
@@ -352,6 +394,10 @@ const PictureCache::Raster* PictureCache::MovingRaster(const std::string& name, 
 }
 
 PictureCache::Drawn PictureCache::Get(const std::string& name, const SDL_FRect& dst, const SDL_FRect* clip, Turn turn) {
+    if (PictureNames::IsDecoded(name)) {
+        DecodedFrame* decoded = DecodedFor(name);
+        return decoded && dst.w > 0 && dst.h > 0 ? GetDecoded(*decoded, name, dst) : Drawn{};
+    }
     Picture* picture = PictureFor(name);
     if (!picture || dst.w <= 0 || dst.h <= 0) return {};
     // Whole screen pixels: the raster covers exactly the pixels it is copied to.
@@ -408,6 +454,11 @@ PictureCache::Drawn PictureCache::Get(const std::string& name, const SDL_FRect& 
 
 void PictureCache::EndFrame() {
     ++frame;
+    // An animation's frames come round again within a second or two; a picture nobody holds
+    // any more goes at once.
+    std::erase_if(decodedFrames, [this](const auto& entry) {
+        return entry.second.picture.expired() || frame - entry.second.lastUsed > kKeepFrames;
+    });
     for (auto& [name, picture] : pictures) {
         std::erase_if(picture.rasters, [this](const Raster& r) { return frame - r.lastUsed > kKeepFrames; });
         std::erase_if(picture.sightings, [this](const Sighting& s) { return frame - s.frame > 1; });

@@ -7,16 +7,20 @@
 // steps of the scroll still fall inside. A size drawn two frames
 // running gets a raster of its own; a size that changes every frame (a tween) borrows the
 // nearest larger size step instead, so a growing piece costs a few rasterisations, not one
-// per frame. Owned by the render device; lives as long as its SDL_Renderer.
+// per frame. Pictures decoded from bytes (the service's, named by Picture::Name) are turned
+// into a texture of their own size once a frame of theirs is drawn, and let go once nobody
+// holds the picture. Owned by the render device; lives as long as its SDL_Renderer.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/Picture.h"
 #include "platform/sdl/SdlHandles.h"
 
 namespace pw {
@@ -98,6 +102,15 @@ private:
         std::vector<RasterKey> failed;
     };
     Picture* PictureFor(const std::string& name);
+    // A decoded picture's frame: its size, and its texture once drawn.
+    struct DecodedFrame {
+        std::weak_ptr<const ::pw::Picture> picture;
+        Vec2 size;
+        TexturePtr texture;
+        uint64_t lastUsed = 0;
+    };
+    DecodedFrame* DecodedFor(const std::string& name);
+    Drawn GetDecoded(DecodedFrame& decoded, const std::string& name, const SDL_FRect& dst);
     static std::string SizedSvg(const Picture& picture, const float view[4], int w, int h);
     // The part `view` of the picture at w x h pixels, as the rasteriser gives it; a large
     // one is rasterised a band of rows on each of several threads.
@@ -116,6 +129,7 @@ private:
     SDL_Renderer* renderer;
     std::function<std::filesystem::path(const std::string&)> locate;
     std::unordered_map<std::string, Picture> pictures;
+    std::unordered_map<std::string, DecodedFrame> decodedFrames;
     uint64_t frame = 0;
     uint64_t rasterisations = 0;
     int maxTextureSide = 4096;
