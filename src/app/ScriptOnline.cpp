@@ -2,6 +2,8 @@
 
 #include "online/DeleteManager.h"
 #include "online/HeartControl.h"
+#include "online/ItemsManager.h"
+#include "online/ItemsUseed.h"
 #include "online/PopupMsg.h"
 #include "online/WebApi.h"
 #include "platform/Engine.h"
@@ -13,6 +15,57 @@ namespace {
 bool Shown(const pw::ObjectRef& ref) {
     const pw::GameObject* o = ref.get();
     return o && o->activeInHierarchy();
+}
+
+const char* Label(const pw::ObjectRef& ref) {
+    const pw::GameObject* o = ref.get();
+    const auto* text = o ? o->GetComponent<pw::Text>() : nullptr;
+    return text ? text->text.c_str() : "";
+}
+
+// An entry of a panel that may itself be hidden: its own switch.
+bool Switched(const pw::ObjectRef& ref) {
+    const pw::GameObject* o = ref.get();
+    return o && o->activeSelf();
+}
+
+bool Usable(const pw::ObjectRef& ref) {
+    const pw::GameObject* o = ref.get();
+    const auto* button = o ? o->GetComponent<pw::Button>() : nullptr;
+    return button && button->interactable && o->activeInHierarchy();
+}
+
+// The counts the service last sent (null until it has) and what the inventory panel and the
+// tool panel show.
+void DumpInventory(nlohmann::json& d, pw::Engine& engine) {
+    const online::ItemsManager* items = online::ItemsManager::itemsManager;
+    d["boxes"] = items && items->inventory && items->inventory->data ? nlohmann::json(items->inventory->data->total_box)
+                                                                     : nlohmann::json();
+    if (items && items->extraTool && items->extraTool->data)
+        d["tools"] = {{"ScoreX2", items->extraTool->data->ScoreX2}, {"ScoreX3", items->extraTool->data->ScoreX3}};
+    else
+        d["tools"] = nullptr;
+    if (items) {
+        const pw::GameObject* box = items->boxImg.get();
+        const auto* image = box ? box->GetComponent<pw::Image>() : nullptr;
+        const pw::GameObject* effects = items->eff.get();
+        d["inventory"] = {{"bag", Shown(items->bag)},
+                          {"open", Shown(items->popup)},
+                          {"boxLabel", Label(items->totalCandy)},
+                          {"x2", Switched(items->score2)},
+                          {"x2Label", Label(items->value2)},
+                          {"x3", Switched(items->score3)},
+                          {"x3Label", Label(items->value3)},
+                          {"boxOpen", image && image->picture == items->boxOpen},
+                          {"boxButton", Usable(items->btnBox)},
+                          {"effects", effects ? effects->children().size() : 0}};
+    }
+    pw::GameObject* panel = engine.world().FindByName("ItemsUseed");
+    if (const auto* tools = panel ? panel->GetComponent<online::ItemsUseed>() : nullptr)
+        d["toolPanel"] = {{"x2", Shown(tools->score2)},
+                          {"x3", Shown(tools->score3)},
+                          {"x2Button", Usable(tools->score2Btn)},
+                          {"x3Button", Usable(tools->score3Btn)}};
 }
 
 }  // namespace
@@ -60,8 +113,7 @@ nlohmann::json ScriptDumpOnline(pw::Engine* engine) {
     if (hearts)
         if (const pw::GameObject* o = hearts->textHeart.get())
             if (const auto* text = o->GetComponent<pw::Text>()) d["heartLabel"] = text->text;
-    d["boxes"] = nullptr;
-    d["tools"] = nullptr;
+    DumpInventory(d, *engine);
     d["server"] = engine->service().address;
     pw::GameObject* holder = engine->world().FindByName("UserControl");
     if (const auto* control = holder ? holder->GetComponent<UserControl>() : nullptr) {

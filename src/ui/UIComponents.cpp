@@ -2,6 +2,8 @@
 
 #include "online/DeleteManager.h"
 #include "online/HeartControl.h"
+#include "online/ItemsManager.h"
+#include "online/ItemsUseed.h"
 #include "online/PopupMsg.h"
 #include "platform/Prefab.h"
 #include "ui/AnimationManager.h"
@@ -41,6 +43,8 @@ void RegisterUIComponents() {
     pw::ComponentRegistry::Register<TargetsGroup>("TargetsGroup");
     pw::ComponentRegistry::Register<UserControl>("UserControl");
     pw::ComponentRegistry::Register<online::HeartControl>("HeartControl");
+    pw::ComponentRegistry::Register<online::ItemsManager>("ItemsManager");
+    pw::ComponentRegistry::Register<online::ItemsUseed>("ItemsUseed");
     pw::ComponentRegistry::Register<online::PopupMsg>("PopupMsg");
     pw::ComponentRegistry::Register<online::DeleteManager>("DeleteManager");
     pw::ComponentRegistry::Register<pw::InputField>("InputField");

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "online/HeartControl.h"
+#include "online/ItemsManager.h"
 #include "online/WebApi.h"
 #include "online/WebJson.h"
 #include "platform/Engine.h"
@@ -180,6 +181,10 @@ pw::Task UserControl::Login(bool fromForm) {
         accounts.SetDatauser(reply.body);
         if (online::HeartControl* hearts = online::HeartControl::heart)
             hearts->GetHeartData(*data->data->user_id, *data->data->user_token);
+        if (online::ItemsManager* items = online::ItemsManager::itemsManager) {
+            if (pw::GameObject* bag = items->bag.get()) bag->SetActive(true);
+            items->CheckMyCandyBox(*data->data->user_id, *data->data->user_token);
+        }
         // No advertisement is due without a descriptor that says so.
         if (data->popup && data->popup->status && data->popup->image && !data->popup->image->empty())
             pw::Log::Info("sign-in: an advertisement is offered");
@@ -202,6 +207,12 @@ void UserControl::GetUserForPlay() {
     // No count from the service yet counts as no heart: the level would only be refused there.
     if (online::HeartControl::Available() < 1) {
         pw::Log::Info("Play: no heart available");
+        return;
+    }
+    // A held tool is offered first; the level starts from its panel. Counts not yet arrived
+    // count as none, so the level starts at once.
+    if (online::ItemsManager* items = online::ItemsManager::itemsManager; items && items->HoldsTool()) {
+        items->UseItem();
         return;
     }
     if (pw::GameObject* l = loading.get()) l->SetActive(true);
