@@ -15,6 +15,8 @@
 #include "progress/InitScript.h"
 #include "sound/SoundBase.h"
 #include "ui/BoostIcon.h"
+#include "ui/BoostInfo.h"
+#include "ui/BoostShop.h"
 
 namespace {
 using Panel = AnimationManager::Panel;
@@ -167,11 +169,9 @@ void AnimationManager::OnEnable() {
         }
         case Panel::PreFailed:
             if (SoundBase::Instance) SoundBase::Instance->PlayOneShot(SoundBase::Instance->gameOver[0]);
-            if (pw::GameObject* buy = gameObject()->Find("Buy")) {
+            // The price and what it buys are the panel's PreFailed display.
+            if (pw::GameObject* buy = gameObject()->Find("Buy"))
                 if (auto* b = buy->GetComponent<pw::Button>()) b->interactable = true;
-                if (pw::GameObject* price = buy->Find("Price"))
-                    if (auto* text = price->GetComponent<pw::Text>(); text && level) text->text = std::to_string(level->FailedCost);
-            }
             countdownSpeed = 1;
             countdownLeft = countdown;
             break;
@@ -396,7 +396,15 @@ void AnimationManager::Info() {
     CloseMenu();
 }
 
-void AnimationManager::ShowInfo() { OpenGlobal("BoostInfo"); }
+void AnimationManager::ShowInfo() {
+    // The information opens on the boost this panel is about: the shop's kind on offer, or
+    // the first of the panel's boost buttons.
+    BoostType kind = BoostType::None;
+    if (auto* shop = gameObject()->GetComponent<BoostShop>()) kind = shop->boostType;
+    else if (pw::GameObject* first = gameObject()->Find("Image/Boost1"))
+        if (auto* icon = first->GetComponent<BoostIcon>()) kind = icon->type;
+    BoostInfo::Open(world(), kind);
+}
 
 void AnimationManager::ShowSwitchMarks() {
     pw::StoredSettings& store = world().engine().settings();

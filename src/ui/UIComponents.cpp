@@ -8,6 +8,7 @@
 #include "platform/Prefab.h"
 #include "ui/AnimationManager.h"
 #include "ui/BoostIcon.h"
+#include "ui/BoostInfo.h"
 #include "ui/BoostShop.h"
 #include "ui/GemsShop.h"
 #include "ui/GUIEvents.h"
@@ -15,8 +16,10 @@
 #include "ui/LevelHud.h"
 #include "ui/LifeShop.h"
 #include "ui/PopupBackdrop.h"
+#include "ui/PreFailed.h"
 #include "ui/PrePlay.h"
 #include "ui/RestartLevel.h"
+#include "ui/RewardIcon.h"
 #include "ui/SaveWarning.h"
 #include "ui/ScreenDecorations.h"
 #include "ui/TargetIcon.h"
@@ -28,6 +31,7 @@ void RegisterUIComponents() {
     pw::ComponentRegistry::Register<AnimationManager>("AnimationManager");
     pw::ComponentRegistry::Register<Background>("Background");
     pw::ComponentRegistry::Register<BoostIcon>("BoostIcon");
+    pw::ComponentRegistry::Register<BoostInfo>("BoostInfo");
     pw::ComponentRegistry::Register<BoostShop>("BoostShop");
     pw::ComponentRegistry::Register<GemsShop>("GemsShop");
     pw::ComponentRegistry::Register<GUIEvents>("GUIEvents");
@@ -36,8 +40,10 @@ void RegisterUIComponents() {
     pw::ComponentRegistry::Register<LifeShop>("LifeShop");
     pw::ComponentRegistry::Register<MovesLabel>("MovesLabel");
     pw::ComponentRegistry::Register<PopupBackdrop>("PopupBackdrop");
+    pw::ComponentRegistry::Register<PreFailed>("PreFailed");
     pw::ComponentRegistry::Register<PrePlay>("PrePlay");
     pw::ComponentRegistry::Register<RestartLevel>("RestartLevel");
+    pw::ComponentRegistry::Register<RewardIcon>("RewardIcon");
     pw::ComponentRegistry::Register<SaveWarning>("SaveWarning");
     pw::ComponentRegistry::Register<TargetIcon>("TargetIcon");
     pw::ComponentRegistry::Register<TargetsGroup>("TargetsGroup");
