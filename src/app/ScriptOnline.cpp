@@ -1,6 +1,7 @@
 #include "app/ScriptOnline.h"
 
 #include "online/DeleteManager.h"
+#include "app/ScriptRanking.h"
 #include "online/HeartControl.h"
 #include "online/ItemsManager.h"
 #include "online/ItemsUseed.h"
@@ -115,6 +116,7 @@ nlohmann::json ScriptDumpOnline(pw::Engine* engine) {
             if (const auto* text = o->GetComponent<pw::Text>()) d["heartLabel"] = text->text;
     DumpInventory(d, *engine);
     d["server"] = engine->service().address;
+    d["ranking"] = ScriptDumpRanking(*engine);
     pw::GameObject* holder = engine->world().FindByName("UserControl");
     if (const auto* control = holder ? holder->GetComponent<UserControl>() : nullptr) {
         const pw::GameObject* panel = control->allGroup.get();

@@ -27,7 +27,11 @@ ScreenRect RectOf(const GameObject& object, Vec2 screen) {
     // Anchors count from the parent's bottom-left; screen y grows downward.
     Vec2 anchorPoint{parent.centre.x - parent.size.x / 2 + object.rect.anchor.x * parent.size.x,
                      parent.centre.y + parent.size.y / 2 - object.rect.anchor.y * parent.size.y};
-    Vec2 centre{anchorPoint.x + object.rect.anchoredPosition.x * k, anchorPoint.y - object.rect.anchoredPosition.y * k};
+    // The offset shrinks with the parents' scale as the sizes do, so a scaled panel keeps its
+    // children where they belong inside it.
+    const Vec2 p = object.parent()->LossyScale();
+    Vec2 centre{anchorPoint.x + object.rect.anchoredPosition.x * k * p.x,
+                anchorPoint.y - object.rect.anchoredPosition.y * k * p.y};
     return {centre, {object.rect.size.x * k * std::abs(s.x), object.rect.size.y * k * std::abs(s.y)}, object.localRotation};
 }
 

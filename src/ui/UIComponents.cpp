@@ -13,6 +13,7 @@
 #include "ui/GemsShop.h"
 #include "ui/GUIEvents.h"
 #include "ui/KeepUIInScreen.h"
+#include "ui/Leaderboard.h"
 #include "ui/LevelHud.h"
 #include "ui/LifeShop.h"
 #include "ui/PopupBackdrop.h"
@@ -21,6 +22,8 @@
 #include "ui/RestartLevel.h"
 #include "ui/RewardIcon.h"
 #include "ui/SaveWarning.h"
+#include "ui/ScoreControl.h"
+#include "ui/ScoreItem.h"
 #include "ui/ScreenDecorations.h"
 #include "ui/TargetIcon.h"
 #include "ui/TargetsGroup.h"
@@ -37,6 +40,8 @@ void RegisterUIComponents() {
     pw::ComponentRegistry::Register<GUIEvents>("GUIEvents");
     pw::ComponentRegistry::Register<Counter_>("Counter_");
     pw::ComponentRegistry::Register<KeepUIInScreen>("KeepUIInScreen");
+    pw::ComponentRegistry::Register<Gamecontrol>("Gamecontrol");
+    pw::ComponentRegistry::Register<Leaderboard>("Leaderboard");
     pw::ComponentRegistry::Register<LifeShop>("LifeShop");
     pw::ComponentRegistry::Register<MovesLabel>("MovesLabel");
     pw::ComponentRegistry::Register<PopupBackdrop>("PopupBackdrop");
@@ -45,6 +50,8 @@ void RegisterUIComponents() {
     pw::ComponentRegistry::Register<RestartLevel>("RestartLevel");
     pw::ComponentRegistry::Register<RewardIcon>("RewardIcon");
     pw::ComponentRegistry::Register<SaveWarning>("SaveWarning");
+    pw::ComponentRegistry::Register<ScoreControl>("ScoreControl");
+    pw::ComponentRegistry::Register<ScoreItem>("ScoreItem");
     pw::ComponentRegistry::Register<TargetIcon>("TargetIcon");
     pw::ComponentRegistry::Register<TargetsGroup>("TargetsGroup");
     pw::ComponentRegistry::Register<UserControl>("UserControl");

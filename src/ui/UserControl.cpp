@@ -46,6 +46,8 @@ void UserControl::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
     ref("warnMail", warnMail);
     ref("warnPass", warnPass);
     ref("warnPassLengh", warnPassLengh);
+    ref("invite", invite);
+    ref("btnranking", btnranking);
     ref("msg", msg);
     ref("fadebg", fadebg);
     ref("deleteBtn", deleteBtn);
@@ -97,6 +99,7 @@ void UserControl::Start() {
     } else {
         accounts.RemoveAccountKeys();
         Show(btnlogout, false);
+        Show(btnranking, false);
         Show(deleteBtn, false);
     }
 }

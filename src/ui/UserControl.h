@@ -31,6 +31,8 @@ public:
     pw::ObjectRef mailGroup, phoneGroup, regGroup, otpGroup, completePopup;
     pw::ObjectRef email, phone, passA, passB, code, otp;
     pw::ObjectRef warnMail, warnPass, warnPassLengh;
+    pw::ObjectRef invite;      // shown to accounts of type 2 or more once signed in
+    pw::ObjectRef btnranking;  // opens the ranking; a signed-in player's button
     pw::ObjectRef msg;        // the object holding the scene's PopupMsg
     pw::ObjectRef fadebg;     // covers the screen while the account is being deleted
     pw::ObjectRef deleteBtn;  // the home screen's delete-account button, shown while signed in
@@ -85,6 +87,7 @@ private:
     void ShowFailure();
     // The start screen of a signed-in player: Play (growing in) and Sign out, no guest buttons.
     void ShowSignedIn();
+    void ShowInvite();
     void Wire(const pw::ObjectRef& button, void (UserControl::*action)());
     void WirePanel();
     std::string Typed(const pw::ObjectRef& field) const;

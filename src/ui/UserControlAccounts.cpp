@@ -103,7 +103,21 @@ void UserControl::MoveIn() {
     }
 }
 
+void UserControl::ShowInvite() {
+    if (!data || !data->data || data->data->type < 2) return;
+    if (pw::GameObject* o = invite.get()) {
+        o->SetActive(true);
+        pw::TweenSettings t;
+        t.property = pw::TweenProperty::LocalScale;
+        t.to = {0.3517291f, 0.3517291f, 0.3517291f};
+        t.duration = 0.3f;
+        t.ease = pw::Ease::OutBack;
+        world().tweens().Start(o, t);
+    }
+}
+
 void UserControl::MoveOut() {
+    ShowInvite();
     if (pw::GameObject* panel = allGroup.get()) world().tweens().Start(panel, Slide(kPanelAway, pw::Ease::InBack));
     if (online::AccountStore(world().engine()).SignedIn()) {
         ShowSignedIn();
@@ -120,6 +134,7 @@ void UserControl::ShowSignedIn() {
     Show(trialNote, false);
     Show(loginBtn, false);
     Show(btnlogout, true);
+    Show(btnranking, true);
     Show(deleteBtn, true);
     if (pw::GameObject* play = btnplay.get()) {
         play->SetActive(true);

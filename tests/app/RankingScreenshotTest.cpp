@@ -1,0 +1,107 @@
+// The ranking panel in a real window against the real service, on the start screen and over
+// the level's result; saved as PNGs in the build tree (tests/app/screenshots) to look at.
+#include "../support/Screenshots.h"
+#include "app/GameApp.h"
+
+#include "../server/ServerFixture.h"
+#include "core/GameState.h"
+#include "level/LevelManager.h"
+#include "online/WebApi.h"
+#include "platform/InputField.h"
+#include "platform/Widgets.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+class RankingScreenshotTest : public pwtest::ServerFixture {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+        ServerFixture::SetUp();
+        gameDir = dataDir + "-game";
+        std::filesystem::remove_all(gameDir);
+        GameOptions options;
+        options.engine.headless = true;
+        options.engine.seed = 11;
+        options.engine.dataDir = gameDir;
+        options.serverAddress = "https://127.0.0.1:" + std::to_string(port);
+        options.caFile = app->Tls().caCert;
+        game = std::make_unique<GameApp>(options);
+        std::string why;
+        ASSERT_TRUE(game->OpenDevices(why)) << why;
+    }
+    void TearDown() override {
+        game.reset();
+        std::filesystem::remove_all(gameDir);
+        if (app) ServerFixture::TearDown();
+    }
+    pw::Engine& engine() { return game->engine(); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine().RunFrame(1.0 / 60.0);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (engine().http().Running() > 0 && std::chrono::steady_clock::now() < end) engine().RunFrame(1.0 / 60.0);
+    }
+    void Press(const std::string& path) {
+        pw::GameObject* o = engine().world().FindPath(path);
+        ASSERT_NE(o, nullptr) << path;
+        o->GetComponent<pw::Button>()->Click();
+        Frames(1);
+    }
+    void Type(const std::string& path, const std::string& text) {
+        pw::GameObject* o = engine().world().FindPath(path);
+        ASSERT_NE(o, nullptr) << path;
+        o->GetComponent<pw::InputField>()->SetText(text);
+    }
+    void SignIn(const std::string& name) {
+        engine().LoadScene("main");
+        Frames(60);
+        Press("Canvas/Login");
+        Frames(60);
+        Type("Canvas/AllGroup/LoginGroup/Username", name);
+        Type("Canvas/AllGroup/LoginGroup/Password", kPassword);
+        Press("Canvas/AllGroup/LoginGroup/Send");
+        Frames(90);
+    }
+    // A few players with their best scores, one of them of the second account type.
+    void SeedRanking() {
+        const struct {
+            const char* name;
+            int score, type;
+        } players[] = {{"marigold@example.com", 2450310, 2}, {"pip@example.com", 1987200, 1},
+                       {"juniper@example.com", 1204455, 1}, {"ann@example.com", 865020, 2},
+                       {"theodore.long.name@example.com", 310400, 1}, {"kit@example.com", 9850, 1}};
+        for (const auto& p : players) {
+            const Player player = NewPlayer(p.name, {{"hearts", 5}, {"type", p.type}});
+            ASSERT_EQ(Get(std::string(online::Paths::SaveScore) + player.Query() + "&score=" + std::to_string(p.score)).status, 200);
+        }
+    }
+    std::string gameDir;
+    std::unique_ptr<GameApp> game;
+};
+
+TEST_F(RankingScreenshotTest, TheRankingOnTheStartScreenAndOverTheLevelsResult) {
+    SeedRanking();
+    SignIn("ann@example.com");
+    pw::test::SaveShot(engine(), "start-ranking-button.png");
+    Press("Canvas/Ranking");
+    Frames(60);
+    pw::test::SaveShot(engine(), "ranking-home.png");
+
+    Press("CanvasGlobal/Leaderboard/Popup/Close");
+    Frames(60);
+    Press("Canvas/PlayOnline");
+    Frames(240);
+    ASSERT_NE(LevelManager::THIS, nullptr);
+    LevelManager::Score = 12840;
+    LevelManager::THIS->gameStatus(GameState::Win);
+    Frames(180);
+    pw::test::SaveShot(engine(), "complete-with-ranking.png");
+    Press("CanvasGlobal/MenuComplete/Image/Ranking");
+    Frames(60);
+    pw::test::SaveShot(engine(), "ranking-level.png");
+}
+
+}  // namespace

@@ -1,0 +1,454 @@
+// The level score's upload from the result panel and the ranking panel on both screens, as a
+// player meets them: played through the script runner against the real service over HTTPS on
+// loopback, with the real settings and a keyring of the test's own.
+#include "app/ScriptRunner.h"
+
+#include "../server/ServerFixture.h"
+#include "core/GameState.h"
+#include "level/LevelManager.h"
+#include "online/WebApi.h"
+#include "platform/Log.h"
+#include "platform/UILayout.h"
+#include "ui/Leaderboard.h"
+#include "ui/ScoreControl.h"
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+using pwtest::json;
+
+class RankingTest : public pwtest::ServerFixture {
+protected:
+    void SetUp() override {
+        ServerFixture::SetUp();
+        gameDir = dataDir + "-game";
+        std::filesystem::remove_all(gameDir);
+        GameOptions options;
+        options.engine.dataDir = gameDir;
+        options.serverAddress = "https://127.0.0.1:" + std::to_string(port);
+        options.caFile = app->Tls().caCert;
+        runner = std::make_unique<ScriptRunner>(out, err, options);
+    }
+    void TearDown() override {
+        runner.reset();
+        std::filesystem::remove_all(gameDir);
+        ServerFixture::TearDown();
+    }
+    pw::Engine& Engine() { return runner->app()->engine(); }
+    // Runs the script, then frames until the network has been quiet for a few frames (a reply
+    // can start the next request a frame later; sign-in hashes a password in real time).
+    void Run(const std::string& script) {
+        std::istringstream in(script);
+        ASSERT_EQ(runner->Run(in, "test"), 0) << err.str();
+        Quiet();
+    }
+    void Quiet() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (int quiet = 0; quiet < 10 && std::chrono::steady_clock::now() < end;) {
+            quiet = Engine().http().Running() > 0 ? 0 : quiet + 1;
+            Engine().RunFrame();
+        }
+    }
+    void SignIn(const std::string& name = "ann@example.com") {
+        Run("scene main\npress Canvas/Login\nwait 0.6\ntype Canvas/AllGroup/LoginGroup/Username " + name +
+            "\ntype Canvas/AllGroup/LoginGroup/Password " + kPassword + "\npress Canvas/AllGroup/LoginGroup/Send\n");
+        Run("wait 1.2\n");
+    }
+    // Ends the level in play with this score, which opens the result panel.
+    void Win(int score) {
+        ASSERT_NE(LevelManager::THIS, nullptr);
+        LevelManager::Score = score;
+        LevelManager::THIS->gameStatus(GameState::Win);
+        Quiet();
+    }
+    std::vector<json> Requests(const char* path) {
+        std::vector<json> found;
+        for (const json& r : json::parse(Get("/__test/requests").body))
+            if (r["path"] == path) found.push_back(r);
+        return found;
+    }
+    void Fault(const char* path, int status, const std::string& body, int times = 1) {
+        ASSERT_EQ(PostJson("/__test/fault", {{"path", path}, {"status", status}, {"body", body}, {"times", times}}).status, 200);
+    }
+    json Ranking() { return runner->Dump()["online"]["ranking"]; }
+    Leaderboard* Panel() {
+        pw::GameObject* o = Engine().world().FindPath("CanvasGlobal/Leaderboard");
+        return o && !o->destroyed() ? o->GetComponent<Leaderboard>() : nullptr;
+    }
+    ScoreControl* Upload() {
+        pw::GameObject* o = Engine().world().FindPath("CanvasGlobal/MenuComplete");
+        return o ? o->GetComponent<ScoreControl>() : nullptr;
+    }
+    bool Shown(const std::string& path) {
+        const pw::GameObject* o = Engine().world().FindPath(path);
+        return o && o->activeInHierarchy();
+    }
+    void SaveScore(const Player& p, int score) {
+        ASSERT_EQ(Get(std::string(online::Paths::SaveScore) + p.Query() + "&score=" + std::to_string(score)).status, 200);
+    }
+    // A ranking reply of these rows, as the service would send it.
+    static std::string RankingBody(const json& rows) {
+        return json{{"status", "success"}, {"message", ""}, {"data", rows}}.dump();
+    }
+
+    std::string gameDir;
+    std::ostringstream out, err;
+    std::unique_ptr<ScriptRunner> runner;
+};
+
+TEST_F(RankingTest, TheResultPanelSendsTheLevelScoreEachTimeItOpens) {
+    const Player player = NewPlayer("ann@example.com", {{"hearts", 3}});
+    SignIn();
+    Run("level 1\n");
+    Win(4321);
+    std::vector<json> sent = Requests(online::Paths::SaveScore);
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string query = sent[0]["query"].get<std::string>();
+    EXPECT_NE(query.find("user_id=" + player.id), std::string::npos) << query;
+    EXPECT_NE(query.find("&score=4321"), std::string::npos) << query;
+    EXPECT_EQ(sent[0]["status"], 200);
+    EXPECT_EQ(Ranking()["uploads"], 1);
+    // The service keeps it: the player now leads the ranking with it.
+    const json ranking = json::parse(Get(online::Paths::Ranking).body);
+    ASSERT_EQ(ranking["data"].size(), 1u);
+    EXPECT_EQ(ranking["data"][0]["score"], "4321");
+
+    // Showing the panel again sends the score again.
+    pw::GameObject* panel = Engine().world().FindPath("CanvasGlobal/MenuComplete");
+    panel->SetActive(false);
+    panel->SetActive(true);
+    Quiet();
+    EXPECT_EQ(Requests(online::Paths::SaveScore).size(), 2u);
+
+    // The token goes in the query, never into the log.
+    const std::optional<online::userdata> account = online::AccountStore(Engine()).Account();
+    ASSERT_TRUE(account && account->user_token);
+    EXPECT_EQ(pw::Log::Recent(500).find(*account->user_token), std::string::npos);
+    EXPECT_NE(pw::Log::Recent(500).find("result SaveScore"), std::string::npos);
+}
+
+TEST_F(RankingTest, TrialPlaySendsNoScoreAndShowsNoInvite) {
+    Run("scene main\npress Canvas/Trial\nwait 2\n");
+    ASSERT_EQ(runner->Dump()["scene"], "game");
+    Win(900);
+    EXPECT_TRUE(Shown("CanvasGlobal/MenuComplete"));
+    EXPECT_TRUE(Requests(online::Paths::SaveScore).empty());
+    EXPECT_EQ(Ranking()["uploads"], 0);
+    EXPECT_FALSE(Shown("CanvasGlobal/MenuComplete/Invite"));
+}
+
+TEST_F(RankingTest, OnlyAccountsOfTypeTwoOrMoreSeeTheInvite) {
+    for (const int type : {1, 2}) {
+        SCOPED_TRACE(type);
+        ASSERT_EQ(PostJson("/__test/reset", json::object()).status, 200);
+        NewPlayer("ann@example.com", {{"hearts", 3}, {"type", type}});
+        Run("scene main\n");
+        online::AccountStore(Engine()).RemoveAccountKeys();
+        SignIn();
+        // After the sign-in, on the start screen, the invite grows to its size.
+        EXPECT_EQ(Shown("Canvas/Invite"), type >= 2);
+        if (type >= 2) {
+            EXPECT_NEAR(Engine().world().FindPath("Canvas/Invite")->localScale.x, 0.3517291f, 1e-4);
+        }
+        Run("level 1\n");
+        Win(100);
+        EXPECT_EQ(Shown("CanvasGlobal/MenuComplete/Invite"), type >= 2);
+        EXPECT_EQ(Requests(online::Paths::SaveScore).size(), 1u);
+    }
+}
+
+TEST_F(RankingTest, AnAdvertisementAfterTheUploadIsOfferedWhateverItsFlagSays) {
+    const Player player = NewPlayer("ann@example.com", {{"hearts", 9}});
+    const std::string base = "https://127.0.0.1:" + std::to_string(port);
+    struct Case {
+        const char* name;
+        json next;        // forced through the service's hook, or
+        std::string body; // a whole reply
+        std::string logged;  // "" when no advertisement is due
+    } cases[] = {
+        {"a still picture", {{"ad", {{"image", base + "/static/ad.png"}, {"link", base + "/static/promo.html"}}}}, "",
+         "advertisement after the upload: picture " + base + "/static/ad.png, link " + base + "/static/promo.html"},
+        {"an animated picture", {{"ad", {{"image", base + "/static/ad.gif"}, {"link", base + "/static/promo.html"}}}}, "",
+         "advertisement after the upload: animated picture " + base + "/static/ad.gif"},
+        {"its flag false", nullptr,
+         R"({"status":true,"data":true,"popup":{"status":false,"image":")" + base + R"(/static/ad.png","link":"x"}})",
+         "advertisement after the upload: picture " + base + "/static/ad.png, link x"},
+        {"no picture", nullptr, R"({"status":true,"data":true,"popup":{"status":true,"image":"","link":"x"}})", ""},
+        {"no pop-up", nullptr, R"({"status":true,"data":true})", ""},
+    };
+    SignIn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.next.is_null()) {
+            ASSERT_EQ(PostJson("/__test/next", c.next).status, 200);
+        }
+        if (!c.body.empty()) Fault(online::Paths::SaveScore, 200, c.body);
+        Run("level 1\n");
+        const std::string mark = std::string("test case: ") + c.name;
+        pw::Log::Info(mark);
+        Win(250);
+        // What the upload's reply brought is in the lines it logged since.
+        std::string log = pw::Log::Recent(200);
+        ASSERT_NE(log.rfind(mark), std::string::npos);
+        log = log.substr(log.rfind(mark));
+        ASSERT_NE(Upload(), nullptr);
+        ASSERT_TRUE(Upload()->dataAd.has_value());
+        if (c.logged.empty()) {
+            EXPECT_EQ(log.find("advertisement after the upload"), std::string::npos) << log;
+        } else {
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        }
+    }
+    (void)player;
+}
+
+TEST_F(RankingTest, AFailedUploadLeavesTheGameAndThePlayersDataAsTheyWere) {
+    NewPlayer("ann@example.com", {{"hearts", 9}});
+    SignIn();
+    const struct {
+        const char* name;
+        int status;
+        const char* body;
+    } cases[] = {
+        {"500 with valid JSON", 500, R"({"status":true,"data":true,"popup":{"status":true,"image":"https://x/ad.png"}})"},
+        {"garbage", 200, "<html>oops"},
+        {"truncated", 200, R"({"status":true,"popup":{"image":"https://x/a)"},
+        {"a word where a flag belongs", 200, R"({"status":"success","popup":{"image":"https://x/ad.png"}})"},
+        {"an empty body", 200, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run("level 1\n");
+        Fault(online::Paths::SaveScore, c.status, c.body);
+        Win(300);
+        const json d = runner->Dump();
+        EXPECT_EQ(d["scene"], "game");
+        EXPECT_EQ(d["state"], "Win");
+        EXPECT_TRUE(Shown("CanvasGlobal/MenuComplete"));
+        EXPECT_FALSE(Upload()->dataAd && Upload()->dataAd->popup) << "no advertisement";
+        EXPECT_TRUE(d["online"]["signedIn"]);
+        EXPECT_TRUE(d["online"]["account"]);
+        EXPECT_EQ(Engine().settings().GetInt("Score1", 0), 300);
+    }
+    // Nothing is kept to send again later.
+    Run("wait 5\n");
+    EXPECT_EQ(Requests(online::Paths::SaveScore).size(), std::size(cases));
+}
+
+TEST_F(RankingTest, TheHomeRankingShowsMedalsForTheFirstThreeAndThePlaceAfterThem) {
+    const Player ann = NewPlayer("ann@example.com", {{"hearts", 3}});
+    const Player bob = NewPlayer("bob@example.com", {{"type", 2}});
+    const Player cid = NewPlayer("cid@example.com");
+    const Player dee = NewPlayer("dee@example.com");
+    SaveScore(ann, 1234567);
+    SaveScore(bob, 2000000);
+    SaveScore(cid, 700);
+    SaveScore(dee, 55);
+    SignIn();
+    EXPECT_TRUE(Shown("Canvas/Ranking"));
+    Run("press Canvas/Ranking\nwait 0.6\n");
+    const json panel = Ranking()["panel"];
+    ASSERT_TRUE(panel.is_object()) << Ranking();
+    EXPECT_TRUE(panel["home"]);
+    EXPECT_TRUE(panel["refresh"]);
+    ASSERT_EQ(panel["rows"].size(), 4u) << panel;
+    const struct {
+        const char* place;
+        json medal;
+        const char* name;
+        const char* score;
+        const char* frame;
+    } rows[] = {
+        {"1", "medal_gold", "bob", "2,000,000", "rank_row_2"},
+        {"2", "medal_silver", "ann", "1,234,567", "rank_row_1"},
+        {"3", "medal_bronze", "cid", "700", "rank_row_1"},
+        {"4", nullptr, "dee", "55", "rank_row_1"},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        const json& row = panel["rows"][i];
+        EXPECT_EQ(row["place"], rows[i].place);
+        EXPECT_EQ(row["medal"], rows[i].medal);
+        EXPECT_EQ(row["name"], rows[i].name);
+        EXPECT_EQ(row["score"], rows[i].score);
+        EXPECT_EQ(row["frame"], rows[i].frame);
+        EXPECT_TRUE(row["visible"]);
+    }
+    EXPECT_EQ(panel["rows"][0]["profileFrame"], "avatar_frame_2");
+    // The home variant has no level to go back to.
+    EXPECT_FALSE(Shown("CanvasGlobal/Leaderboard/Popup/GroupGame"));
+    EXPECT_TRUE(Shown("CanvasGlobal/Leaderboard/Popup/GroupHome"));
+    EXPECT_EQ(Requests(online::Paths::Ranking).size(), 1u);
+}
+
+TEST_F(RankingTest, RowsWithValuesTheRowCannotShowKeepTheRowsOwnLook) {
+    NewPlayer("ann@example.com");
+    SignIn();
+    json rows = json::array({
+        {{"rank_no", 1}, {"type", "x"}, {"score", "12x"}, {"name", "ann"}},
+        {{"rank_no", "2"}, {"type", "7"}, {"score", "99999999999999999999"}, {"name", "a name far too long for the row"}},
+        {{"rank_no", 0}, {"type", "0"}, {"score", "0"}, {"name", "nobody"}},
+        {{"rank_no", 12}, {"type", 2}, {"score", 1500}, {"name", "line\nbreak"}},
+        {{"rank_no", 5}},
+    });
+    Fault(online::Paths::Ranking, 200, RankingBody(rows));
+    Run("press Canvas/Ranking\nwait 0.6\n");
+    const json shown = Ranking()["panel"]["rows"];
+    ASSERT_EQ(shown.size(), 5u) << Ranking();
+    EXPECT_EQ(shown[0]["medal"], "medal_gold");
+    EXPECT_EQ(shown[0]["frame"], "rank_row_1");  // the template's frame for a type that is no number
+    EXPECT_EQ(shown[0]["score"], "");
+    EXPECT_EQ(shown[1]["medal"], "medal_silver");
+    EXPECT_EQ(shown[1]["frame"], "rank_row_1");  // no frame for type 7
+    EXPECT_EQ(shown[1]["score"], "");            // past 64 bits
+    EXPECT_EQ(shown[1]["name"], "a name far\xE2\x80\xA6");
+    EXPECT_EQ(shown[2]["place"], "");  // place 0: no place, and the row's groups as they were made
+    EXPECT_EQ(shown[2]["medal"], nullptr);
+    EXPECT_EQ(shown[2]["score"], "");
+    EXPECT_EQ(shown[3]["place"], "12");
+    EXPECT_EQ(shown[3]["frame"], "rank_row_2");
+    EXPECT_EQ(shown[3]["score"], "1,500");
+    EXPECT_EQ(shown[3]["name"], "line break");
+    EXPECT_EQ(shown[4]["place"], "5");
+    EXPECT_EQ(shown[4]["name"], "");
+}
+
+TEST_F(RankingTest, AtMostAHundredRowsAreLaidOutAndTheListScrolls) {
+    NewPlayer("ann@example.com");
+    SignIn();
+    json rows = json::array();
+    for (int i = 1; i <= 150; ++i) rows.push_back({{"rank_no", i}, {"type", "1"}, {"score", std::to_string(10000 - i)}, {"name", "p" + std::to_string(i)}});
+    Fault(online::Paths::Ranking, 200, RankingBody(rows));
+    Run("press Canvas/Ranking\nwait 0.6\n");
+    json shown = Ranking()["panel"]["rows"];
+    ASSERT_EQ(shown.size(), 100u);
+    EXPECT_EQ(shown[99]["place"], "100");
+    // The list shows the rows that fit, from the top, and the wheel brings the later ones.
+    EXPECT_TRUE(shown[0]["visible"]);
+    EXPECT_FALSE(shown[99]["visible"]);
+    Leaderboard* panel = Panel();
+    ASSERT_NE(panel, nullptr);
+    const pw::GameObject* content = panel->content.get();
+    const pw::ScreenRect area = pw::UILayout::RectOf(*content, Engine().ScreenSize());
+    for (int i = 0; i < 200; ++i) {
+        Engine().input().MoveTo(area.centre);
+        Engine().input().wheel = -1;
+        Engine().RunFrame();
+    }
+    shown = Ranking()["panel"]["rows"];
+    EXPECT_FALSE(shown[0]["visible"]);
+    EXPECT_TRUE(shown[99]["visible"]);
+}
+
+TEST_F(RankingTest, RefreshIsLockedUntilTheRowsAreRebuiltAndUsableAgainAfterAFailure) {
+    const Player ann = NewPlayer("ann@example.com");
+    SaveScore(ann, 100);
+    SignIn();
+    Run("press Canvas/Ranking\n");
+    // Asked for at once: the button waits for the list.
+    Run("wait 0.6\n");
+    ASSERT_NE(Panel(), nullptr);
+    EXPECT_TRUE(Panel()->RefreshUsable());
+    EXPECT_EQ(Ranking()["panel"]["rows"].size(), 1u);
+
+    const std::string refresh = "CanvasGlobal/Leaderboard/Popup/Refresh";
+    ASSERT_EQ(PostJson("/__test/fault", {{"path", online::Paths::Ranking}, {"status", 200}, {"delay_ms", 400},
+                                         {"body", RankingBody(json::array({{{"rank_no", 1}, {"name", "ann"}}, {{"rank_no", 2}}}))}})
+                  .status,
+              200);
+    std::istringstream press("press " + refresh + "\n");
+    ASSERT_EQ(runner->Run(press, "test"), 0);
+    EXPECT_FALSE(Panel()->RefreshUsable());
+    EXPECT_TRUE(Ranking()["panel"]["rows"].empty());
+    EXPECT_FALSE(Ranking()["panel"]["refresh"]);
+    // A second press while the list is on its way does nothing.
+    std::istringstream again("press " + refresh + "\n");
+    ASSERT_EQ(runner->Run(again, "test"), 0);
+    Quiet();
+    EXPECT_TRUE(Panel()->RefreshUsable());
+    EXPECT_EQ(Ranking()["panel"]["rows"].size(), 2u);
+    EXPECT_EQ(Requests(online::Paths::Ranking).size(), 2u);
+
+    const struct {
+        const char* name;
+        int status;
+        std::string body;
+    } failures[] = {
+        {"500 with valid JSON", 500, RankingBody(json::array({{{"rank_no", 1}}}))},
+        {"garbage", 200, "not json at all"},
+        {"truncated", 200, R"({"data":[{"rank_no":1,"name":"a)"},
+        {"a word where the list belongs", 200, R"({"status":"success","data":"none"})"},
+        {"a row that is no record", 200, R"({"data":[3]})"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.name);
+        Fault(online::Paths::Ranking, f.status, f.body);
+        Run("press " + refresh + "\n");
+        EXPECT_TRUE(Panel()->RefreshUsable());
+        EXPECT_TRUE(Ranking()["panel"]["rows"].empty());
+        EXPECT_EQ(runner->Dump()["scene"], "main");
+    }
+    // And it works again once the service answers.
+    Run("press " + refresh + "\n");
+    EXPECT_EQ(Ranking()["panel"]["rows"].size(), 1u);
+    EXPECT_TRUE(Panel()->RefreshUsable());
+}
+
+TEST_F(RankingTest, TheLevelRankingGoesHomeOrPlaysAgainByTheHeartsLeft) {
+    const struct {
+        const char* name;
+        int hearts;  // -1: trial play
+        const char* button;
+        const char* scene;
+    } cases[] = {
+        {"again with a heart left", 3, "Again", "game"},
+        {"again with the last heart spent", 1, "Again", "main"},
+        {"again in trial play", -1, "Again", "game"},
+        {"home", 3, "Home", "main"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(PostJson("/__test/reset", json::object()).status, 200);
+        Run("scene main\n");
+        online::AccountStore(Engine()).RemoveAccountKeys();
+        if (c.hearts >= 0) {
+            NewPlayer("ann@example.com", {{"hearts", c.hearts}});
+            SignIn();
+            Run("level 1\n");
+        } else {
+            Run("scene main\npress Canvas/Trial\nwait 2\n");
+        }
+        Win(120);
+        Run("press CanvasGlobal/MenuComplete/Image/Ranking\nwait 0.6\n");
+        ASSERT_NE(Panel(), nullptr);
+        EXPECT_FALSE(Panel()->isHome);
+        EXPECT_TRUE(Shown("CanvasGlobal/Leaderboard/Popup/GroupGame"));
+        Engine().clock().timeScale = 0;
+        Run(std::string("press CanvasGlobal/Leaderboard/Popup/GroupGame/") + c.button + "\nwait 0.5\n");
+        EXPECT_EQ(runner->Dump()["scene"], c.scene);
+        EXPECT_EQ(Engine().clock().timeScale, 1);
+    }
+}
+
+TEST_F(RankingTest, ClosingTheLevelRankingLeavesTheResultPanelAndTheBackKeyClosesTheHomeOne) {
+    NewPlayer("ann@example.com", {{"hearts", 3}});
+    SignIn();
+    Run("press Canvas/Ranking\nwait 0.6\nkey back\n");
+    // The home panel shrinks away first; the start screen keeps running.
+    EXPECT_EQ(runner->Dump()["scene"], "main");
+    Run("wait 0.6\n");
+    EXPECT_EQ(Panel(), nullptr);
+    EXPECT_TRUE(Shown("Canvas/PlayOnline"));
+
+    Run("level 1\n");
+    Win(120);
+    Run("press CanvasGlobal/MenuComplete/Image/Ranking\nwait 0.6\npress CanvasGlobal/Leaderboard/Popup/Close\n");
+    EXPECT_EQ(Panel(), nullptr);
+    EXPECT_TRUE(Shown("CanvasGlobal/MenuComplete"));
+    EXPECT_EQ(Requests(online::Paths::SaveScore).size(), 1u);
+}
+
+}  // namespace
