@@ -9,7 +9,7 @@
 bool ScriptTapMapLevel(pw::Engine& engine, int number, std::string& why) {
     LevelsMap* map = LevelsMap::_instance;
     if (!map || !map->gameObject()->activeInHierarchy()) {
-        why = "the map is not shown (it shows once a level is left: won, or given up)";
+        why = "the map is not shown (it shows from the start screen's Map, and once a level is left: won, or given up)";
         return false;
     }
     MapLevel* marker = map->GetLevel(number);

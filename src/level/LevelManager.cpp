@@ -22,6 +22,7 @@ LevelManager* LevelManager::Instance = nullptr;
 int LevelManager::Score = 0;
 int LevelManager::launchLevel = 0;
 bool LevelManager::launchDesignerLevel = false;
+bool LevelManager::launchOnMap = false;
 GameEvent LevelManager::OnLoadFailed;
 GameEvent LevelManager::OnPlayerMove;
 GameEvent LevelManager::OnMapState, LevelManager::OnEnterGame, LevelManager::OnLevelLoaded, LevelManager::OnMenuPlay,
@@ -85,6 +86,8 @@ void LevelManager::Awake() {
     thisSlot.Claim(this);
     instanceSlot.Claim(this);
     designerLevel = launchLevel > 0 && launchDesignerLevel;
+    openOnMap = launchOnMap && launchLevel == 0;
+    launchOnMap = false;
     if (launchLevel > 0) {
         gameLevle = launchLevel;
         // Asked for once: a later "game" scene (played again, or after the menus chose the
@@ -98,6 +101,12 @@ void LevelManager::Awake() {
 }
 
 void LevelManager::Start() {
+    // A scene without a laid-out map has nowhere to pick a level: it plays the stored one.
+    const pw::GameObject* map = LevelsMap.get();
+    if (openOnMap && map && !map->children().empty()) {
+        gameStatus(GameState::Map);
+        return;
+    }
     gameStatus(GameState::PrepareGame);
 }
 

@@ -40,6 +40,10 @@ public:
     static int launchLevel;
     // Whether that level is a designer's level file standing in for the number.
     static bool launchDesignerLevel;
+    // The next "game" scene opens on the level map, where the player picks the level, instead
+    // of preparing its level at once (the start screen's way to the map). Read once; a level
+    // the launcher asks for wins over it.
+    static bool launchOnMap;
     // Not one of the design's events: how the launcher hears that the level it asked for
     // could not be loaded (lastLoad() says why), to tell whoever started the game.
     static GameEvent OnLoadFailed;
@@ -62,6 +66,7 @@ public:
     // A designer's level file is played like a level but is not one of the player's: its
     // results, and the level itself, touch none of the stored progress.
     bool designerLevel = false;
+    bool openOnMap = false;  // this scene began on the map (launchOnMap)
     float timeleft = 59;
     int stars = 0;
     int moveID = 0;

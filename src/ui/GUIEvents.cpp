@@ -1,6 +1,7 @@
 #include "ui/GUIEvents.h"
 
 #include "level/LevelManager.h"
+#include "online/WebApi.h"
 #include "platform/Engine.h"
 #include "platform/Prefab.h"
 #include "platform/Widgets.h"
@@ -19,7 +20,8 @@ void GUIEvents::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
     else if (name == "Play") action = Action::Play;
     else if (name == "Pause") action = Action::Pause;
     else if (name == "BuyLifeShop") action = Action::BuyLifeShop;
-    else ctx.Fail("GUIEvents: \"" + name + "\" is not Settings, Play, Pause or BuyLifeShop");
+    else if (name == "Map") action = Action::Map;
+    else ctx.Fail("GUIEvents: \"" + name + "\" is not Settings, Play, Pause, BuyLifeShop or Map");
 }
 
 void GUIEvents::Start() {
@@ -31,6 +33,7 @@ void GUIEvents::Start() {
             case Action::Play: Play(); break;
             case Action::Pause: Pause(); break;
             case Action::BuyLifeShop: BuyLifeShop(); break;
+            case Action::Map: Map(); break;
         }
     });
 }
@@ -54,3 +57,16 @@ void GUIEvents::Pause() {
 }
 
 void GUIEvents::BuyLifeShop() { LifeShop::BuyLifeShop(world()); }
+
+void GUIEvents::Map() {
+    Click();
+    pw::Engine& engine = world().engine();
+    // Without an account the levels picked there are a guest's, as trial play's are; a
+    // signed-in player's each spend a heart when they start, as the levels after a win do.
+    if (!online::AccountStore(engine).SignedIn()) engine.settings().SetString(online::Keys::Trial, "trial");
+    pw::GameObject* loading = gameObject()->Find("Loading");
+    if (!loading) loading = world().FindPath("Canvas/Loading");
+    if (loading) loading->SetActive(true);
+    LevelManager::launchOnMap = true;
+    engine.LoadScene("game");
+}

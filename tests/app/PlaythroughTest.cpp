@@ -1,7 +1,8 @@
-// A whole evening's first minutes, offline: the start screen, play as a guest, level 1 won,
-// the completion menu closed, level 2 picked on the map, level 2 started, and what the
-// settings file holds afterwards. Once as a script through the real program, once in a real
-// window driven by mouse events pushed into SDL's queue.
+// A whole evening's first minutes, offline: the start screen, play as a guest (straight into
+// level 1, or through the map and level 1's play menu), level 1 won, the completion menu
+// closed, level 2 picked on the map, level 2 started, and what the settings file holds
+// afterwards. Each way in once as a script through the real program, once in a real window
+// driven by mouse events pushed into SDL's queue.
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,8 @@ void ExpectStoredAfterPlaythrough(const fs::path& folder, int stars, int score) 
     EXPECT_EQ(store.GetInt(SaveKeys::Sound, -1), 1);
     EXPECT_EQ(store.GetInt(SaveKeys::Music, -1), 1);
     EXPECT_EQ(store.GetString("trial"), "trial") << "a guest until the start screen shows again";
-    // Level 1 came from the start screen at no cost and gave back a life nobody had spent;
-    // level 2's play menu took one.
+    // Whichever way level 1 began (free from the start screen's Play, or for a life from its
+    // play menu on the map), the win left five lives; level 2's play menu took one.
     EXPECT_EQ(store.GetInt(SaveKeys::Lifes, -1), 4);
     EXPECT_EQ(store.GetInt(SaveKeys::Gems, -1), 20);
     EXPECT_EQ(store.GetInt(SaveKeys::StarsCount(1), -1), stars);
@@ -92,12 +93,30 @@ struct ScriptWriter {
     }
 };
 
-TEST(PlaythroughTest, AScriptPlaysFromTheStartScreenToLevelTwoAndTheProgramAgrees) {
+// How a guest gets from the start screen to level 1: Play starts the stored level at once;
+// Map opens the level screen on the map, where level 1 is tapped and its play menu's Play
+// starts it.
+enum class WayIn { Play, Map };
+
+void PlayThroughScript(WayIn way) {
     ScriptWriter w;
     ASSERT_TRUE(w.Run("seed " + std::to_string(kSeed)));
     ASSERT_TRUE(w.Run("scene main"));
     ASSERT_TRUE(w.Run("expect scene main"));
-    ASSERT_TRUE(w.Run("press Canvas/Trial"));
+    if (way == WayIn::Play) {
+        ASSERT_TRUE(w.Run("press Canvas/Trial"));
+    } else {
+        ASSERT_TRUE(w.Run("press Canvas/Map"));
+        ASSERT_TRUE(w.Run("wait 1"));
+        ASSERT_TRUE(w.Run("expect scene game"));
+        ASSERT_TRUE(w.Run("expect state Map"));
+        ASSERT_TRUE(w.Run("expect map.shown true"));
+        ASSERT_TRUE(w.Run("expect map.character 1"));
+        ASSERT_TRUE(w.Run("map 1"));
+        ASSERT_TRUE(w.Run("expect stored.openLevel 1"));
+        ASSERT_TRUE(w.Run("wait 1"));
+        ASSERT_TRUE(w.Run("press CanvasGlobal/MenuPlay/Image/Play"));
+    }
     ASSERT_TRUE(w.Run("wait 4"));
     ASSERT_TRUE(w.Run("expect scene game"));
     ASSERT_TRUE(w.Run("expect state Playing"));
@@ -147,6 +166,14 @@ TEST(PlaythroughTest, AScriptPlaysFromTheStartScreenToLevelTwoAndTheProgramAgree
         pw::test::RunProgram({"script", script.string(), "--data-dir", (data.path / "player").string()});
     ASSERT_EQ(run.exitCode, 0) << run.err << "\nthe script:\n" << w.Text();
     ExpectStoredAfterPlaythrough(data.path / "player", stars, score);
+}
+
+TEST(PlaythroughTest, AScriptPlaysFromTheStartScreenToLevelTwoAndTheProgramAgrees) {
+    PlayThroughScript(WayIn::Play);
+}
+
+TEST(PlaythroughTest, AScriptGoesFromTheStartScreenThroughTheMapToLevelTwoAndTheProgramAgrees) {
+    PlayThroughScript(WayIn::Map);
 }
 
 // The game in a window; every press and drag below is an SDL mouse event at the pixels a
@@ -228,8 +255,9 @@ struct WindowPlaythrough {
     void Save(const std::string& name) { pw::test::SaveShot(engine(), name); }
 };
 
-TEST(PlaythroughTest, InAWindowTheMouseTakesAGuestFromTheStartScreenToLevelTwo) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+void PlayThroughWindow(WayIn way) {
+    // The shots after level 1 has begun are the same screens either way; each way keeps its own.
+    const std::string shot = way == WayIn::Play ? "playthrough_" : "playthrough_via_map_";
     Folder data;
     const fs::path player = data.path / "player";
     int stars = 0, score = 0;
@@ -250,9 +278,29 @@ TEST(PlaythroughTest, InAWindowTheMouseTakesAGuestFromTheStartScreenToLevelTwo) 
 
         p.engine().LoadScene("main");
         p.Frames(30);
-        p.Save("playthrough_start.png");
-        p.Click("Canvas/Trial");
-        ASSERT_EQ(p.engine().sceneName(), "game");
+        if (way == WayIn::Play) {
+            p.Save("playthrough_start.png");
+            p.Click("Canvas/Trial");
+            ASSERT_EQ(p.engine().sceneName(), "game");
+        } else {
+            p.Click("Canvas/Map");
+            ASSERT_EQ(p.engine().sceneName(), "game");
+            p.Frames(30);
+            ASSERT_EQ(LevelManager::THIS->gameStatus(), GameState::Map);
+            LevelsMap* map = LevelsMap::_instance;
+            ASSERT_TRUE(map && map->gameObject()->activeInHierarchy());
+            ASSERT_FALSE(p.engine().world().FindPath("CanvasGlobal/MenuPlay")->activeSelf())
+                << "the map from the start screen waits for a level to be picked";
+            MapLevel* first = map->GetLevel(1);
+            ASSERT_NE(first, nullptr);
+            ASSERT_EQ(map->CharacterLevel.get(), first);
+            p.Save("playthrough_start_map.png");
+            p.ClickWorld(first->gameObject()->Position());
+            ASSERT_TRUE(p.engine().world().FindPath("CanvasGlobal/MenuPlay")->activeInHierarchy());
+            p.Frames(60);
+            p.Save("playthrough_start_menu.png");
+            p.Click("CanvasGlobal/MenuPlay/Image/Play");
+        }
         ASSERT_TRUE(p.WaitFor(GameState::Playing, 10));
         EXPECT_EQ(LevelManager::THIS->currentLevel, 1);
 
@@ -263,19 +311,19 @@ TEST(PlaythroughTest, InAWindowTheMouseTakesAGuestFromTheStartScreenToLevelTwo) 
             if (move) p.Drag(move->col, move->row, move->dir);
             else p.Frames(60);
             p.engine().AdvanceUntil([] { return !LevelManager::THIS->DragBlocked(); }, 120);
-            if (i == 3) p.Save("playthrough_level1.png");
+            if (i == 3) p.Save(shot + "level1.png");
         }
         ASSERT_TRUE(p.WaitFor(GameState::Win, 60)) << "state " << ToString(LevelManager::THIS->gameStatus());
         stars = LevelManager::THIS->stars;
         score = LevelManager::Score;
         ASSERT_GE(stars, 1);
         p.Frames(150);
-        p.Save("playthrough_complete.png");
+        p.Save(shot + "complete.png");
 
         p.Click("CanvasGlobal/MenuComplete/Image/Next");
         EXPECT_EQ(LevelManager::THIS->gameStatus(), GameState::Map);
         p.Frames(40);
-        p.Save("playthrough_map_menu.png");
+        p.Save(shot + "map_menu.png");
         // The play menu offered over the map is closed, and level 2's marker clicked.
         p.Click("CanvasGlobal/MenuPlay/Image/Close");
         p.Frames(30);
@@ -284,7 +332,7 @@ TEST(PlaythroughTest, InAWindowTheMouseTakesAGuestFromTheStartScreenToLevelTwo) 
         ASSERT_TRUE(map && map->gameObject()->activeInHierarchy());
         MapLevel* marker = map->GetLevel(2);
         ASSERT_NE(marker, nullptr);
-        p.Save("playthrough_map.png");
+        p.Save(shot + "map.png");
         p.ClickWorld(marker->gameObject()->Position());
         ASSERT_TRUE(p.engine().world().FindPath("CanvasGlobal/MenuPlay")->activeInHierarchy());
         p.Frames(60);
@@ -292,10 +340,20 @@ TEST(PlaythroughTest, InAWindowTheMouseTakesAGuestFromTheStartScreenToLevelTwo) 
         ASSERT_TRUE(p.WaitFor(GameState::Playing, 10));
         EXPECT_EQ(LevelManager::THIS->currentLevel, 2);
         p.Frames(30);
-        p.Save("playthrough_level2.png");
+        p.Save(shot + "level2.png");
     }
     // The game is closed: what it left is what the next start reads.
     ExpectStoredAfterPlaythrough(player, stars, score);
+}
+
+TEST(PlaythroughTest, InAWindowTheMouseTakesAGuestFromTheStartScreenToLevelTwo) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    PlayThroughWindow(WayIn::Play);
+}
+
+TEST(PlaythroughTest, InAWindowTheMouseTakesAGuestFromTheStartScreenThroughTheMapToLevelTwo) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    PlayThroughWindow(WayIn::Map);
 }
 
 }  // namespace

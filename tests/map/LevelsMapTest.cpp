@@ -247,6 +247,98 @@ TEST_F(LevelsMapTest, TheStarsPreviewCountsZeroToThreeInTurn) {
     EXPECT_FALSE(markers[3]->SolidStars0->activeSelf());
 }
 
+// The start screen's way to the map: the level screen opens on the map, nothing prepared.
+struct MapFromStartTest : ::testing::Test {
+    GameScene app;
+    pw::Engine& engine() { return app.engine(); }
+    bool Shown(const std::string& path) {
+        pw::GameObject* o = engine().world().FindPath(path);
+        return o && o->activeInHierarchy();
+    }
+    void Press(const std::string& path) {
+        pw::GameObject* o = engine().world().FindPath(path);
+        ASSERT_TRUE(o && o->activeInHierarchy()) << path;
+        o->GetComponent<pw::Button>()->Click();
+        engine().RunFrame(1.0 / 60.0);
+    }
+    void OpenMapFromStart() {
+        engine().LoadScene("main");
+        engine().RunFrame(1.0 / 60.0);
+        ASSERT_NO_FATAL_FAILURE(Press("Canvas/Map"));
+        engine().Advance(0.5);
+        ASSERT_EQ(engine().sceneName(), "game");
+        ASSERT_NE(LevelsMap::_instance, nullptr);
+    }
+    void Tap(int number) {
+        LevelsMap& map = *LevelsMap::_instance;
+        MapLevel* marker = map.GetLevel(number);
+        map.mapCamera->SetPosition(marker->gameObject()->Position().xy());
+        engine().RunFrame(1.0 / 60.0);
+        const pw::Vec2 at = engine().WorldToScreen(marker->gameObject()->Position());
+        engine().input().Press(at);
+        engine().RunFrame(1.0 / 60.0);
+        engine().input().Release(at);
+        engine().RunFrame(1.0 / 60.0);
+    }
+};
+
+TEST_F(MapFromStartTest, TheStartScreensMapOpensOnTheMapAndPlaysTheLevelPickedThere) {
+    pw::StoredSettings& store = engine().settings();
+    store.SetInt(SaveKeys::StarsCount(1), 2);
+    store.SetInt(SaveKeys::StarsCount(2), 1);
+    store.SetInt(SaveKeys::OpenLevel, 1);
+    ASSERT_NO_FATAL_FAILURE(OpenMapFromStart());
+    LevelsMap& map = *LevelsMap::_instance;
+    EXPECT_EQ(LevelManager::THIS->gameStatus(), GameState::Map);
+    EXPECT_TRUE(Shown("LevelsMap"));
+    EXPECT_FALSE(Shown("Canvas/Panel")) << "no level screen under the map";
+    EXPECT_FALSE(Shown("Canvas/PrePlay")) << "no level is prepared before one is picked";
+    EXPECT_FALSE(Shown("CanvasGlobal/MenuPlay"));
+    EXPECT_EQ(map.CharacterLevel.get(), map.GetLevel(3)) << "the character stands on the last open level";
+    EXPECT_EQ(store.GetString("trial"), "trial") << "without an account the map's levels are a guest's";
+    const int lives = store.GetInt(SaveKeys::Lifes, -1);
+
+    Tap(2);
+    ASSERT_TRUE(Shown("CanvasGlobal/MenuPlay"));
+    EXPECT_EQ(LevelManager::THIS->gameLevle, 2);
+    engine().Advance(3);
+    ASSERT_NO_FATAL_FAILURE(Press("CanvasGlobal/MenuPlay/Image/Play"));
+    ASSERT_TRUE(engine().AdvanceUntil([] { return LevelManager::THIS->gameStatus() == GameState::Playing; }, 20));
+    EXPECT_EQ(LevelManager::THIS->currentLevel, 2);
+    EXPECT_FALSE(Shown("LevelsMap"));
+    EXPECT_EQ(store.GetInt(SaveKeys::Lifes, -1), lives - 1) << "the play menu takes its life";
+
+    // The map was asked for once: the level screen loaded again plays its level at once.
+    engine().LoadScene("game");
+    ASSERT_TRUE(engine().AdvanceUntil(
+        [] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; }, 20));
+    EXPECT_EQ(LevelManager::THIS->currentLevel, 2);
+}
+
+TEST_F(MapFromStartTest, TheBackKeyOnTheBareMapLeavesTheGameAndClosesAPlayMenuFirst) {
+    ASSERT_NO_FATAL_FAILURE(OpenMapFromStart());
+    Tap(1);
+    ASSERT_TRUE(Shown("CanvasGlobal/MenuPlay"));
+    engine().Advance(1);
+    engine().input().ReleaseKey(pw::Key::Back);
+    engine().RunFrame(1.0 / 60.0);
+    EXPECT_FALSE(Shown("CanvasGlobal/MenuPlay"));
+    EXPECT_FALSE(engine().quitting());
+    engine().Advance(1);
+    engine().input().ReleaseKey(pw::Key::Back);
+    engine().RunFrame(1.0 / 60.0);
+    EXPECT_TRUE(engine().quitting());
+}
+
+TEST_F(MapFromStartTest, ALevelTheLauncherAsksForWinsOverTheMap) {
+    LevelManager::launchOnMap = true;
+    app.StartLevel(2);
+    ASSERT_TRUE(engine().AdvanceUntil(
+        [] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; }, 20));
+    EXPECT_EQ(LevelManager::THIS->currentLevel, 2);
+    EXPECT_FALSE(LevelManager::launchOnMap) << "the request is spent, not left for a later scene";
+}
+
 TEST(MapTargetIconTest, TheIconFollowsTheGoalsAndAClockForATimeLevel) {
     const std::vector<Target> scoreThenCollect{Target::SCORE, Target::COLLECT};
     const std::vector<Target> blocks{Target::BLOCKS};
