@@ -51,15 +51,20 @@ PreFailed::Reached PreFailed::GoalsReached(const LevelFields& level, int score, 
 
 void PreFailed::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
     FailedCost = pw::Fields::Int(f, "FailedCost", FailedCost);
-    if (!f.contains("buyButtons")) return;
-    if (!f["buyButtons"].is_array()) {
-        ctx.Fail("PreFailed: buyButtons is not a list of picture names");
-        return;
-    }
-    for (const auto& p : f["buyButtons"]) {
-        if (p.is_string()) buyButtons.push_back(p.get<std::string>());
-        else ctx.Fail("PreFailed: an entry of buyButtons is not a picture name");
-    }
+    auto texts = [&](const char* key, std::vector<std::string>& into) {
+        into.clear();
+        if (!f.contains(key)) return;
+        if (!f[key].is_array()) {
+            ctx.Fail(std::string("PreFailed: ") + key + " is not a list of texts");
+            return;
+        }
+        for (const auto& p : f[key]) {
+            if (p.is_string()) into.push_back(p.get<std::string>());
+            else ctx.Fail(std::string("PreFailed: an entry of ") + key + " is not a text");
+        }
+    };
+    texts("buyButtons", buyButtons);
+    texts("goalNames", goalNames);
 }
 
 void PreFailed::OnEnable() {
@@ -87,6 +92,9 @@ void PreFailed::ShowMarks(const LevelManager& level) {
     const Reached reached = GoalsReached(level, LevelManager::Score, level.targetBlocks);
     Mark(gameObject(), 1, reached.goal);
     Mark(gameObject(), 2, reached.oneStar);
+    const size_t kind = static_cast<size_t>(level.target);
+    if (kind < goalNames.size())
+        if (pw::Text* name = Label(gameObject(), "Banner/Targets/Goal1")) name->text = goalNames[kind];
     // Row 1 shows the picture of the level's own goal, as the heads-up display does.
     for (const TargetObject& t : level.targetObject)
         if (t.type == level.target && !t.icon.empty()) {

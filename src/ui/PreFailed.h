@@ -17,6 +17,8 @@ public:
     int FailedCost = 12;
     // The Buy button's picture: [0] on a moves level, [1] on a time level.
     std::vector<std::string> buyButtons;
+    // What row 1 says the level asks for, by its goal kind (score, collect, ingredients, blocks).
+    std::vector<std::string> goalNames;
 
     struct Reached {
         bool goal = false;      // row 1: what the level asks for

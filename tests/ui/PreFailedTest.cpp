@@ -100,6 +100,7 @@ TEST_F(PreFailedSceneTest, TheGoalMarksTickWhatTheLevelReached) {
     EXPECT_TRUE(Shown(marks + "TargetCheck1"));
     EXPECT_TRUE(Shown(marks + "TargetUnCheck2"));
     EXPECT_EQ(Picture(marks + "Icon1"), "item_yellow");
+    EXPECT_EQ(Text(marks + "Goal1"), "Pieces to collect");
 }
 
 }  // namespace
