@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "platform/Engine.h"
+#include "platform/PictureDownloads.h"
 #include "platform/Prefab.h"
 #include "platform/Widgets.h"
 
@@ -128,4 +130,18 @@ void ScoreItem::SetupRank(const online::UserRanking& _rank, int _index) {
     }
     SetText(score, FormatScore(ranking.score.value_or("")));
     SetText(nameUser, CutName(ranking.name.value_or(""), nameLength));
+    StartCoroutine(GetTexture());
+}
+
+pw::Task ScoreItem::GetTexture() {
+    if (!ranking.img_profile || ranking.img_profile->empty()) co_return;
+    std::unique_ptr<pw::PictureDownload> download =
+        world().engine().pictures().Start(*ranking.img_profile, {{"Access-Control-Allow-Origin", "*"}});
+    while (!download->Done()) co_await NextFrame();
+    if (!download->picture()) co_return;
+    pw::GameObject* o = imageProfile.get();
+    auto* image = o ? o->GetComponent<pw::Image>() : nullptr;
+    if (!image) co_return;
+    picture = download->picture();
+    image->picture = picture->Name();
 }

@@ -13,6 +13,7 @@
 
 #include "online/ScoreRecords.h"
 #include "platform/GameObject.h"
+#include "platform/Picture.h"
 
 class ScoreItem : public pw::Component {
 public:
@@ -34,6 +35,9 @@ public:
     // Fills the row; `_index` is its 1-based position in the list, which the row does not show.
     void SetupRank(const online::UserRanking& _rank, int _index);
 
+    // Whether the profile picture has arrived and shows.
+    bool HasProfilePicture() const { return picture != nullptr; }
+
     // "1,234,567" for "1234567"; empty for 0 and for a text that is not a 64-bit whole number.
     static std::string FormatScore(std::string_view text, std::string_view separator = ",");
     // The frame for an account type given as text ("1" is the first); nullopt when the text is
@@ -41,4 +45,10 @@ public:
     static std::optional<size_t> FrameIndex(const std::optional<std::string>& type, size_t frames);
     // At most `length` characters (not bytes) of `name`, with an ellipsis when it was cut.
     static std::string CutName(std::string_view name, size_t length);
+
+private:
+    // The profile picture; a row whose picture does not come keeps the one it was made with,
+    // without a word in the log.
+    pw::Task GetTexture();
+    pw::PicturePtr picture;  // held while the row shows it
 };

@@ -9,10 +9,13 @@
 #include "online/WebApi.h"
 #include "platform/InputField.h"
 #include "platform/Widgets.h"
+#include "server/Pictures.h"
 
 #include <chrono>
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -65,7 +68,26 @@ protected:
         Press("Canvas/AllGroup/LoginGroup/Send");
         Frames(90);
     }
-    // A few players with their best scores, one of them of the second account type.
+    // A round profile picture in one colour with a head and shoulders, as a player's own would be.
+    static std::string Avatar(unsigned char r, unsigned char g, unsigned char b) {
+        const int n = 96;
+        std::string rgba(n * n * 4, '\0');
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const float dx = x - 47.5f, dy = y - 47.5f;
+                if (dx * dx + dy * dy > 47.0f * 47.0f) continue;
+                const bool head = dx * dx + (y - 38.0f) * (y - 38.0f) < 17.0f * 17.0f;
+                const bool body = dx * dx / (30.0f * 30.0f) + (y - 92.0f) * (y - 92.0f) / (30.0f * 30.0f) < 1;
+                const float shade = 1.0f - 0.35f * y / n;
+                unsigned char* p = reinterpret_cast<unsigned char*>(&rgba[(y * n + x) * 4]);
+                p[0] = head || body ? 255 : static_cast<unsigned char>(r * shade);
+                p[1] = head || body ? 246 : static_cast<unsigned char>(g * shade);
+                p[2] = head || body ? 232 : static_cast<unsigned char>(b * shade);
+                p[3] = 255;
+            }
+        return pwserver::EncodePng(n, n, rgba);
+    }
+    // A few players with their best scores and their own pictures, two of the second account type.
     void SeedRanking() {
         const struct {
             const char* name;
@@ -73,8 +95,13 @@ protected:
         } players[] = {{"marigold@example.com", 2450310, 2}, {"pip@example.com", 1987200, 1},
                        {"juniper@example.com", 1204455, 1}, {"ann@example.com", 865020, 2},
                        {"theodore.long.name@example.com", 310400, 1}, {"kit@example.com", 9850, 1}};
+        const unsigned char colours[][3] = {{255, 122, 89}, {86, 180, 255}, {120, 210, 110}, {255, 96, 170}, {176, 120, 255}, {255, 196, 64}};
+        std::filesystem::create_directories(dataDir + "/static");
+        int i = 0;
         for (const auto& p : players) {
             const Player player = NewPlayer(p.name, {{"hearts", 5}, {"type", p.type}});
+            const unsigned char* c = colours[i++];
+            std::ofstream(dataDir + "/static/avatar-" + player.id + ".png", std::ios::binary) << Avatar(c[0], c[1], c[2]);
             ASSERT_EQ(Get(std::string(online::Paths::SaveScore) + player.Query() + "&score=" + std::to_string(p.score)).status, 200);
         }
     }

@@ -278,6 +278,8 @@ TEST_F(RankingTest, TheHomeRankingShowsMedalsForTheFirstThreeAndThePlaceAfterThe
         EXPECT_TRUE(row["visible"]);
     }
     EXPECT_EQ(panel["rows"][0]["profileFrame"], "avatar_frame_2");
+    // Each row's profile picture came from the service.
+    for (const json& row : panel["rows"]) EXPECT_EQ(row["picture"].get<std::string>().rfind("@picture/", 0), 0u) << row;
     // The home variant has no level to go back to.
     EXPECT_FALSE(Shown("CanvasGlobal/Leaderboard/Popup/GroupGame"));
     EXPECT_TRUE(Shown("CanvasGlobal/Leaderboard/Popup/GroupHome"));
@@ -314,6 +316,46 @@ TEST_F(RankingTest, RowsWithValuesTheRowCannotShowKeepTheRowsOwnLook) {
     EXPECT_EQ(shown[3]["name"], "line break");
     EXPECT_EQ(shown[4]["place"], "5");
     EXPECT_EQ(shown[4]["name"], "");
+}
+
+TEST_F(RankingTest, AProfilePictureThatDoesNotComeLeavesTheRowsOwnQuietly) {
+    NewPlayer("ann@example.com");
+    SignIn();
+    const std::string base = "https://127.0.0.1:" + std::to_string(port);
+    const struct {
+        const char* name;
+        std::string address;
+        bool arrives;
+    } cases[] = {
+        {"the service's picture", base + "/static/avatar.png", true},
+        {"bytes that are no picture", base + "/static/broken.png", false},
+        {"no such picture", base + "/static/missing.png", false},
+        {"an address of no host", "avatar.png", false},
+        {"not a web address", "file:///etc/passwd", false},
+        {"none", "", false},
+    };
+    json rows = json::array();
+    int place = 0;
+    for (const auto& c : cases) rows.push_back({{"rank_no", ++place}, {"name", c.name}, {"img_profile", c.address}});
+    Fault(online::Paths::Ranking, 200, RankingBody(rows));
+    ASSERT_EQ(PostJson("/__test/fault", {{"path", "/static/broken.png"}, {"status", 200}, {"body_base64", "bm90IGEgcGljdHVyZQ=="},
+                                         {"content_type", "image/png"}})
+                  .status,
+              200);
+    const std::string mark = "test: the avatars are asked for";
+    pw::Log::Info(mark);
+    Run("press Canvas/Ranking\nwait 0.6\n");
+    const json shown = Ranking()["panel"]["rows"];
+    ASSERT_EQ(shown.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        if (cases[i].arrives) EXPECT_EQ(shown[i]["picture"].get<std::string>().rfind("@picture/", 0), 0u);
+        else EXPECT_EQ(shown[i]["picture"], "avatar_default");
+    }
+    std::string log = pw::Log::Recent(300);
+    log = log.substr(log.rfind(mark));
+    EXPECT_EQ(log.find("picture"), std::string::npos) << log;
+    EXPECT_EQ(log.find("broken.png"), std::string::npos) << log;
 }
 
 TEST_F(RankingTest, AtMostAHundredRowsAreLaidOutAndTheListScrolls) {
