@@ -286,6 +286,22 @@ TEST_F(RankingTest, TheHomeRankingShowsMedalsForTheFirstThreeAndThePlaceAfterThe
     EXPECT_EQ(Requests(online::Paths::Ranking).size(), 1u);
 }
 
+TEST_F(RankingTest, AScriptReadsTheRankingFromItsDump) {
+    const Player ann = NewPlayer("ann@example.com");
+    SaveScore(ann, 4200);
+    SignIn();
+    Run("expect online.ranking.panel null\n"
+        "press Canvas/Ranking\n"
+        "wait 3\n"
+        "expect online.ranking.panel.home true\n"
+        "expect online.ranking.panel.refresh true\n"
+        "expect online.ranking.panel.rows.0.place 1\n"
+        "expect online.ranking.panel.rows.0.medal medal_gold\n"
+        "expect online.ranking.panel.rows.0.name ann\n"
+        "expect online.ranking.panel.rows.0.score 4,200\n"
+        "expect online.ranking.uploads null\n");
+}
+
 TEST_F(RankingTest, RowsWithValuesTheRowCannotShowKeepTheRowsOwnLook) {
     NewPlayer("ann@example.com");
     SignIn();
