@@ -1,6 +1,8 @@
 #include "board/Item.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -223,28 +225,53 @@ void Item::StartIdleAnim() {
     idleSpeed = world().engine().random().Range(0.02f, 0.07f);
     idleShrinking = true;
     idleRunning = true;
-    WakeStage(Stage::FixedUpdate);
+    breathSteps = world().physicsSteps();
+    LagTransform(true);
 }
 
-void Item::FixedUpdate() {
-    // Until it has appeared a piece does not breathe: no physics steps for it till then.
-    if (!idleRunning) {
-        RestStage(Stage::FixedUpdate);
-        return;
-    }
+void Item::OnEnable() {
+    // A hidden piece holds its breath: the steps it missed are not played through.
+    if (!idleRunning) return;
+    breathSteps = world().physicsSteps();
+    LagTransform(true);
+}
+
+void Item::OnDisable() {
+    // A piece that is going away is not looked at again.
+    if (!gameObject()->destroyed()) SettleTransform();
+    LagTransform(false);
+}
+
+pw::Vec2 Item::LargestScale() const {
+    const pw::Vec3 now = gameObject()->localScale;
+    if (!idleRunning || breathSteps >= world().physicsSteps()) return {std::abs(now.x), std::abs(now.y)};
+    // It narrows by what it stretches, each step by at most `step`, and never far below
+    // its low mark; a margin covers the rounding of the played-through steps.
     const float step = pw::Clock::fixedDeltaTime * idleSpeed;
-    if (idleShrinking) {
-        if (xScale > idleLow) {
-            xScale -= step;
-            yScale += step;
+    const float widest = std::max(std::abs(xScale), std::abs(idleHigh)) + step;
+    const float tallest = std::abs(yScale) + std::max(0.0f, xScale - idleLow) + 2 * step;
+    return {widest + 1e-3f, tallest + 1e-3f};
+}
+
+void Item::SettleTransform() {
+    if (!idleRunning) return;
+    const uint64_t now = world().physicsSteps();
+    if (breathSteps >= now) return;
+    const float step = pw::Clock::fixedDeltaTime * idleSpeed;
+    for (; breathSteps < now; ++breathSteps) {
+        if (idleShrinking) {
+            if (xScale > idleLow) {
+                xScale -= step;
+                yScale += step;
+            }
+            if (xScale <= idleLow) idleShrinking = false;
+        } else {
+            if (xScale < idleHigh) {
+                xScale += step;
+                yScale -= step;
+            }
+            if (xScale >= idleHigh) idleShrinking = true;
         }
-        if (xScale <= idleLow) idleShrinking = false;
-    } else {
-        if (xScale < idleHigh) {
-            xScale += step;
-            yScale -= step;
-        }
-        if (xScale >= idleHigh) idleShrinking = true;
     }
     gameObject()->localScale = {xScale, yScale, 1};
 }

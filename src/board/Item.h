@@ -79,8 +79,15 @@ public:
     // Per-colour display templates of the piece template; normally empty.
     std::vector<std::string> colorTemplates;
     // Breathing: narrows and stretches by 0.05 at a speed of its own, every physics step.
+    // Nothing but the drawing and hit tests looks at a piece's scale, so the steps are
+    // counted and played through when the scale is read (SettleTransform).
     bool idleRunning = false, idleShrinking = true, changingType = false;
     float idleLow = 0, idleHigh = 0, idleSpeed = 0;
+    uint64_t breathSteps = 0;  // the world's physics steps the scale includes
+    void SettleTransform() override;
+    // The largest local scale (x, y) the piece can show once settled: a hit test settles
+    // only the pieces whose box could reach its point.
+    pw::Vec2 LargestScale() const;
     [[nodiscard]] pw::Task ChangeTypeCor();
 
     // Swap gesture (ItemSwitch.cpp)
@@ -117,8 +124,9 @@ public:
     // Lifecycle (Item.cpp)
     bool startSequenceDone = false;  // the first-frame colour choice has run
     void Configure(const nlohmann::json& fields, pw::LoadContext& ctx) override;
-    void FixedUpdate() override;
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;

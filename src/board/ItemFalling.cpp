@@ -152,6 +152,7 @@ pw::Task Item::DestroyCor(bool showScore, bool explEffect) {
 
     if (owner && owner->limitType == LIMIT::TIME) {
         if (pw::GameObject* bonus = self->Find("5sec")) {
+            SettleTransform();  // the bonus leaves from where the breathing piece shows it
             pw::Vec3 at = bonus->Position();
             bonus->SetParent(self->parent());
             bonus->SetPosition(at);

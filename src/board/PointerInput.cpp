@@ -11,6 +11,16 @@ Item* Board::ItemAtPoint(const pw::Vec3& point) const {
         auto* box = o->GetComponent<pw::BoxCollider2D>();
         if (!box || !box->enabled || !o->activeInHierarchy()) continue;
         const pw::Vec3 at = o->Position();
+        // A piece's breathing is played through only when its box could reach the point.
+        if (Item* piece = o->GetComponent<Item>(); piece && piece->idleRunning) {
+            const pw::Vec2 most = piece->LargestScale();
+            pw::GameObject* up = o->parent();
+            const pw::Vec2 outer = up && up->parent() ? up->LossyScale() : pw::Vec2{1, 1};
+            if (std::abs(point.x - at.x) > box->size.x * most.x * std::abs(outer.x) / 2 * 1.001f + 1e-4f ||
+                std::abs(point.y - at.y) > box->size.y * most.y * std::abs(outer.y) / 2 * 1.001f + 1e-4f)
+                continue;
+            piece->SettleTransform();
+        }
         const pw::Vec2 scale = o->LossyScale();
         if (std::abs(point.x - at.x) <= box->size.x * std::abs(scale.x) / 2 &&
             std::abs(point.y - at.y) <= box->size.y * std::abs(scale.y) / 2)

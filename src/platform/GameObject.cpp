@@ -24,6 +24,11 @@ void Component::SetResting(Stage stage, bool rest) {
     flag = rest;
     if (owner) owner->world().RefreshStages(this);
 }
+void Component::LagTransform(bool on) {
+    if (on == lagging || !owner) return;
+    if (on) owner->world().AddLagging(this);
+    else owner->world().RemoveLagging(this);
+}
 WaitSeconds Component::Wait(double seconds) const { return WaitSeconds{&world().scheduler(), seconds}; }
 WaitNextFrame Component::NextFrame() const { return WaitNextFrame{&world().scheduler()}; }
 

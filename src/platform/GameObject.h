@@ -41,6 +41,9 @@ public:
     virtual void LateUpdate() { skipStage[2] = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // A component that lets its effect on the object's transform fall behind while nobody
+    // looks (see LagTransform) brings it up to date here; the drawing and hit tests call it.
+    virtual void SettleTransform() {}
     // An animation of this object reached an event key naming `name` (clip ends included).
     virtual void OnAnimationEvent(std::string_view name) { (void)name; }
     // Fills the fields a template or scene file gives for this component.
@@ -68,6 +71,9 @@ protected:
     // calling it until WakeStage, and then calls it in its old place in the order.
     void RestStage(Stage stage) { SetResting(stage, true); }
     void WakeStage(Stage stage) { SetResting(stage, false); }
+    // While on, World::SettleTransforms calls SettleTransform: a transform that changes every
+    // physics step but is read only to draw it is computed when it is read, not every step.
+    void LagTransform(bool on);
 
 private:
     void SetResting(Stage stage, bool rest);
@@ -84,6 +90,8 @@ private:
     bool inStage[3] = {false, false, false};  // in the world's Update, FixedUpdate, LateUpdate lists
     bool skipStage[3] = {false, false, false};
     bool resting[3] = {false, false, false};
+    bool lagging = false;
+    size_t laggingIndex = 0;
     TaskList tasks;
 };
 

@@ -107,6 +107,25 @@ void World::RefreshStages(Component* c) {
     }
 }
 
+void World::AddLagging(Component* c) {
+    c->lagging = true;
+    c->laggingIndex = laggingList.size();
+    laggingList.push_back(c);
+}
+
+void World::RemoveLagging(Component* c) {
+    if (!c->lagging) return;
+    c->lagging = false;
+    Component* last = laggingList.back();
+    laggingList[c->laggingIndex] = last;
+    last->laggingIndex = c->laggingIndex;
+    laggingList.pop_back();
+}
+
+void World::SettleTransforms() {
+    for (size_t i = 0; i < laggingList.size(); ++i) laggingList[i]->SettleTransform();
+}
+
 void World::OnTagChanged(GameObject* object, const std::string& oldTag) {
     if (!oldTag.empty()) std::erase(tags[oldTag], object);
     if (!object->tagName.empty()) tags[object->tagName].push_back(object);
@@ -166,6 +185,7 @@ void World::RunStage(int stage, Call call) {
 void World::RunFixedStep() {
     RunStarts();
     RunStage(1, [](Component* c) { c->FixedUpdate(); });
+    ++physicsStepCount;
     sleepers.ResumePhysicsWaiters();
 }
 
@@ -232,6 +252,7 @@ void World::Unregister(GameObject* object) {
             ++liveHoles;
         }
         RefreshStages(c.get());
+        RemoveLagging(c.get());
     }
 }
 

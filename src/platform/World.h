@@ -72,6 +72,13 @@ public:
     // Puts the component into, or takes it out of, the per-frame stages that should call it now.
     void RefreshStages(Component* c);
     uint64_t NextObjectId() { return ++lastObjectId; }
+    // Physics steps run so far: what a lagging transform counts its steps against.
+    uint64_t physicsSteps() const { return physicsStepCount; }
+    // Brings every lagging transform up to date; whatever reads transforms of objects it
+    // does not own (the drawing, a hit test) calls this first.
+    void SettleTransforms();
+    void AddLagging(Component* c);
+    void RemoveLagging(Component* c);
     // Goes up whenever an object is shown, hidden or destroyed: a watcher of a few objects'
     // `activeSelf` looks at them again only when this has moved.
     uint64_t shownChanges() const { return shownChangeCount; }
@@ -109,6 +116,8 @@ private:
     mutable std::unordered_map<std::string, std::vector<GameObject*>> tags;
     uint64_t lastObjectId = 0;
     uint64_t shownChangeCount = 0;
+    uint64_t physicsStepCount = 0;
+    std::vector<Component*> laggingList;  // in no particular order: each settles on its own
 };
 
 }  // namespace pw

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <set>
+#include <utility>
 
 #include "TestSupport.h"
 #include "board/Item.h"
@@ -185,6 +188,7 @@ TEST(ItemIdle, BreathesWithinItsRangeKeepingItsArea) {
     for (int frame = 0; frame < 240; ++frame) {
         f.Advance(1.0 / 60);
         ASSERT_TRUE(piece);
+        f.world().SettleTransforms();  // as the drawing does before it reads the scale
         const pw::Vec3 s = piece->gameObject()->localScale;
         lowest = std::min(lowest, s.x);
         ASSERT_LE(s.x, high + 0.002f);
@@ -192,6 +196,118 @@ TEST(ItemIdle, BreathesWithinItsRangeKeepingItsArea) {
         ASSERT_NEAR(s.x + s.y, 2 * high, 1e-3f) << "it narrows as much as it stretches";
     }
     EXPECT_LT(lowest, high - 0.045f) << "four seconds hold a full breath even at the slowest speed";
+}
+
+// The breathing is played through when the scale is read: however seldom it is read, the
+// pieces show the scale they would have had from breathing every step.
+namespace {
+// (1, 1) is the fifth cell the first fill reaches: it holds a solid box.
+const std::vector<std::string> kBreathRows{"0 0 1 0", "1 . 3 1", "2 3 0 2"};
+
+std::vector<pw::Vec3> ScalesAfterBreathing(int settleEvery) {
+    BoardFixture f(7);
+    if (!f.Load(BoardFixture::LevelText({"11 11 11 11", "11 11 11 11", "11 11 11 11"}))) return {};
+    if (!f.SetBoard(kBreathRows)) return {};
+    for (int frame = 1; frame <= 300; ++frame) {
+        f.Advance(1.0 / 60);
+        if (frame % settleEvery == 0) f.world().SettleTransforms();
+    }
+    f.world().SettleTransforms();
+    std::vector<pw::Vec3> scales;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col)
+            if (Item* piece = f.Piece(col, row)) scales.push_back(piece->gameObject()->localScale);
+    return scales;
+}
+}  // namespace
+
+TEST(ItemIdle, ReadingTheScaleSeldomShowsTheSameBreath) {
+    const std::vector<pw::Vec3> everyFrame = ScalesAfterBreathing(1);
+    ASSERT_EQ(everyFrame.size(), 11u);
+    for (int every : {7, 1000}) {
+        const std::vector<pw::Vec3> seldom = ScalesAfterBreathing(every);
+        ASSERT_EQ(seldom.size(), everyFrame.size()) << every;
+        for (size_t i = 0; i < seldom.size(); ++i) {
+            // Bit for bit: the same steps in the same order, only later.
+            EXPECT_EQ(seldom[i].x, everyFrame[i].x) << "piece " << i << ", read every " << every << " frames";
+            EXPECT_EQ(seldom[i].y, everyFrame[i].y) << "piece " << i << ", read every " << every << " frames";
+            EXPECT_EQ(seldom[i].z, everyFrame[i].z) << "piece " << i << ", read every " << every << " frames";
+        }
+    }
+}
+
+// A hit test plays the breathing through only for the pieces whose box could reach the
+// point; the bound it judges by must hold however long the piece went unread.
+TEST(ItemIdle, TheLargestScaleBoundsTheBreathNotYetPlayed) {
+    BoardFixture f(3);
+    ASSERT_TRUE(f.Load(BoardFixture::LevelText({"11 11 11 11"}))) << f.why();
+    ASSERT_TRUE(f.SetBoard({"0 0 1 0"}));
+    f.Advance(0.5);
+    pw::Ref<Item> piece(f.Piece(1, 0));
+    ASSERT_TRUE(piece && piece->idleRunning);
+    for (double lag : {0.02, 0.14, 1.0, 2.46, 8.0, 0.5, 3.3}) {
+        f.Advance(lag);
+        ASSERT_TRUE(piece);
+        const pw::Vec2 most = piece->LargestScale();
+        f.world().SettleTransforms();
+        const pw::Vec3 s = piece->gameObject()->localScale;
+        EXPECT_LE(std::abs(s.x), most.x) << "after " << lag << " s unread";
+        EXPECT_LE(std::abs(s.y), most.y) << "after " << lag << " s unread";
+    }
+}
+
+namespace {
+// A row of four whose second piece has breathed for 2.3 s, read every frame or not at all.
+// Swapping the last two makes a line, so the board is not reshuffled meanwhile.
+std::unique_ptr<BoardFixture> BreathingBoard(bool readEveryFrame) {
+    auto f = std::make_unique<BoardFixture>(11);
+    if (!f->Load(BoardFixture::LevelText({"11 11 11 11"}))) return nullptr;
+    if (!f->SetBoard({"0 0 1 0"})) return nullptr;
+    for (int frame = 0; frame < 138; ++frame) {
+        f->Advance(1.0 / 60);
+        if (readEveryFrame) f->world().SettleTransforms();
+    }
+    return f;
+}
+
+std::pair<int, int> CellPressed(BoardFixture& f, pw::Vec3 point) {
+    const Item* found = f.level().ItemAtPoint(point);
+    return found && found->square ? std::pair{found->square->col, found->square->row} : std::pair{-1, -1};
+}
+}  // namespace
+
+// A press just inside the edge of a piece that nobody has read since it began to breathe
+// finds it, as it would had the breathing been played every step; the piece stretches
+// upward, so its stale scale is too short for the press to trust.
+TEST(ItemIdle, APressFindsAnUnreadPieceAtTheEdgeOfItsBreath) {
+    std::vector<std::pair<pw::Vec3, std::pair<int, int>>> presses;  // point, piece found
+    {
+        std::unique_ptr<BoardFixture> read = BreathingBoard(true);
+        ASSERT_TRUE(read);
+        const Item* piece = read->Piece(1, 0);
+        ASSERT_TRUE(piece && piece->idleRunning);
+        const pw::GameObject& o = *piece->gameObject();
+        const auto* box = o.GetComponent<pw::BoxCollider2D>();
+        ASSERT_TRUE(box);
+        const pw::Vec3 at = o.Position();
+        const pw::Vec2 half{box->size.x * std::abs(o.LossyScale().x) / 2, box->size.y * std::abs(o.LossyScale().y) / 2};
+        // The upper edge first: the press there is the one an unread piece must settle for.
+        for (float k : {0.999f, 1.001f}) {
+            presses.push_back({{at.x, at.y + half.y * k, at.z}, {}});
+            presses.push_back({{at.x + half.x * k, at.y, at.z}, {}});
+        }
+        for (auto& [point, cell] : presses) cell = CellPressed(*read, point);
+        ASSERT_EQ(presses[0].second, std::pair(1, 0)) << "just inside the upper edge";
+        ASSERT_EQ(presses[1].second, std::pair(1, 0)) << "just inside the right edge";
+    }
+    std::unique_ptr<BoardFixture> unread = BreathingBoard(false);
+    ASSERT_TRUE(unread);
+    for (size_t i = 0; i < presses.size(); ++i)
+        EXPECT_EQ(CellPressed(*unread, presses[i].first), presses[i].second) << "press " << i;
+    // The first press settled the piece; the right edge gets a board of its own.
+    unread = BreathingBoard(false);
+    ASSERT_TRUE(unread);
+    EXPECT_EQ(CellPressed(*unread, presses[1].first), presses[1].second) << "just inside the right edge, unread";
 }
 
 // A template with a field of the wrong type is reported by the loader, never thrown through

@@ -137,6 +137,7 @@ std::string SdlRenderDevice::RendererName() const {
 }
 
 void SdlRenderDevice::DrawFrame(World& world) {
+    world.SettleTransforms();
     const Vec2 screen = ScreenSize();
     if (screen.x != drawnSize.x || screen.y != drawnSize.y) {
         // Every picture is drawn at a new size now; rasters of the old ones would only be
