@@ -49,6 +49,7 @@ void GameRecorder::SceneLoading(const std::string& scene) {
     // fresh game starts from anyway.
     const uint64_t levelSeed = nextSeed++;
     ++levelsStarted;
+    levelsInScene = 0;
     engine.random().Seed(levelSeed);
     levelStart = engine.clock().time;
     file << "seed " << levelSeed << "\n";
@@ -59,6 +60,15 @@ void GameRecorder::LevelEntered() {
     // The level the scene chose (asked for, stored or next) is known once it is prepared.
     const LevelManager* lm = LevelManager::THIS;
     if (!lm || &lm->world().engine() != &engine || levelsStarted == 0) return;
+    // A level picked on the map (which the scene opened on, or a level was left for) begins
+    // in a scene that is already up: no scene load seeded it or started its clock, so it
+    // gets both now, before its board is made, as the replay's `seed` and `level` give it.
+    if (levelsInScene++ > 0 || lm->openOnMap) {
+        const uint64_t levelSeed = nextSeed++;
+        engine.random().Seed(levelSeed);
+        levelStart = engine.clock().time;
+        file << "seed " << levelSeed << "\n";
+    }
     file << "level " << (lm->designerLevel && !designerFile.empty() ? designerFile : std::to_string(lm->currentLevel))
          << "\n";
     file.flush();

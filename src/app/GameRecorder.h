@@ -44,6 +44,7 @@ private:
     uint64_t nextSeed;
     std::string designerFile;
     int levelsStarted = 0;
+    int levelsInScene = 0;  // levels prepared since the "game" scene last loaded
     double levelStart = 0;
     GameEvent::Subscription moves, levels;
 };

@@ -146,6 +146,32 @@ TEST(GameRecorderTest, ALevelTheStartScreensPlayStartsIsRecordedAndPlaysBack) {
     EXPECT_EQ(runner.Run(in, "menus.txt"), 0) << err.str() << recording;
 }
 
+// Levels picked on the map begin in a "game" scene that is already up: the first after the
+// start screen's Map opened it there, the second after the first was given up. Each must get
+// its own seed and clock in the recording, or the replay's boards and times drift.
+TEST(GameRecorderTest, LevelsPickedOnTheMapAreRecordedAndPlayBack) {
+    pw::test::TempFolder temp;
+    const std::string file = (temp.path() / "map.txt").string();
+    GameOptions options;
+    options.engine.seed = 8;
+    options.recordFile = file;
+    RunScript(options,
+              "scene main\npress Canvas/Map\nwait 3\nmap 1\nwait 2\npress CanvasGlobal/MenuPlay/Image/Play\nwait 4\n"
+              "swap 3 3 right\nsettle\nkey back\nwait 1\npress CanvasGlobal/MenuPause/Image/Quit\nwait 1\n"
+              "press CanvasGlobal/MenuFailed/Image/Play\nwait 2\npress CanvasGlobal/MenuPlay/Image/Play\nwait 4\n"
+              "swap 4 5 up\nsettle\nwait 1\n",
+              0);
+    const std::string recording = ReadWhole(file);
+    EXPECT_NE(recording.find("\nseed 9\nlevel 1\nat "), std::string::npos) << recording;
+    EXPECT_NE(recording.find("\nseed 10\nlevel 1\nat "), std::string::npos) << recording;
+    EXPECT_EQ(Moves(recording), (std::vector<std::string>{"swap 3 3 right", "swap 4 5 up"})) << recording;
+    std::istringstream in(recording);
+    GameOptions replay;
+    std::ostringstream out, err;
+    ScriptRunner runner(out, err, replay);
+    EXPECT_EQ(runner.Run(in, "map.txt"), 0) << err.str() << recording;
+}
+
 struct AtCase {
     const char* script;
     int status;
