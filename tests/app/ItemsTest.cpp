@@ -361,6 +361,33 @@ TEST_F(ItemsTest, WithoutToolCountsPlayStartsTheLevelAtOnce) {
     }
 }
 
+TEST_F(ItemsTest, WithTheServiceGoneTheBoxShutsAgainAndTheLevelStillStartsWithoutATool) {
+    NewPlayer("ann@example.com", {{"hearts", 3}, {"boxes", 2}, {"ScoreX2", 1}});
+    SignIn();
+    app->Stop();
+    serving.join();
+    app.reset();
+
+    OpenABox();
+    json inventory = Inventory();
+    EXPECT_FALSE(inventory["boxOpen"]);
+    EXPECT_TRUE(inventory["boxButton"]);
+    EXPECT_EQ(inventory["boxLabel"], "2");
+
+    Run("press CanvasGlobal/Inventory/Close\nwait 0.6\npress Canvas/PlayOnline\nwait 0.2\n"
+        "press CanvasGlobal/ItemsUseed/Image/Score2/Button\nwait 0.5\n");
+    EXPECT_FALSE(Dump()["online"]["toolPanel"]["x2Button"]);
+    EXPECT_FALSE(Settings().HasKey(online::Keys::ScoreDubble));
+    Run("press CanvasGlobal/ItemsUseed/Image/Without\nwait 1\n");
+    const json d = Dump();
+    EXPECT_EQ(d["scene"], "game");
+    EXPECT_TRUE(d["online"]["signedIn"]);
+    EXPECT_TRUE(d["online"]["account"]);
+    ASSERT_NE(LevelManager::THIS, nullptr);
+    EXPECT_TRUE(LevelManager::THIS->levelLoaded);
+    EXPECT_EQ(LevelManager::THIS->myscore, 0);
+}
+
 TEST_F(ItemsTest, TheBackKeyClosesTheInventoryAndLeavesTheStartScreen) {
     NewPlayer("ann@example.com", {{"boxes", 1}});
     SignIn();
