@@ -73,6 +73,8 @@ void Show(const pw::ObjectRef& ref, bool shown) {
     if (pw::GameObject* o = ref.get()) o->SetActive(shown);
 }
 
+constexpr pw::Color kLocked{0.62f, 0.62f, 0.7f, 1};
+
 pw::TweenSettings Fade(float alpha, float seconds, std::function<void()> done = {}) {
     pw::TweenSettings t;
     t.property = pw::TweenProperty::GroupAlpha;
@@ -200,6 +202,8 @@ void ItemsManager::ShowBox(const std::string& picture) {
 void ItemsManager::SetButton(bool usable) {
     pw::GameObject* o = btnBox.get();
     if (auto* button = o ? o->GetComponent<pw::Button>() : nullptr) button->interactable = usable;
+    // Greyed while a box opens, so a press that does nothing does not look like a fault.
+    if (auto* image = o ? o->GetComponent<pw::Image>() : nullptr) image->color = usable ? pw::Color{} : kLocked;
 }
 
 pw::Task ItemsManager::GetMyCandyBox() {

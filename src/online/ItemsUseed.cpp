@@ -57,9 +57,14 @@ void ItemsUseed::Setup() {
 }
 
 void ItemsUseed::SetUsable(bool usable) {
+    // A locked choice is greyed: after a refused request it stays so, and only playing without
+    // a tool is left.
+    static constexpr pw::Color locked{0.62f, 0.62f, 0.7f, 1};
     for (const pw::ObjectRef* ref : {&score2Btn, &score3Btn})
-        if (pw::GameObject* o = ref->get())
+        if (pw::GameObject* o = ref->get()) {
             if (auto* button = o->GetComponent<pw::Button>()) button->interactable = usable;
+            if (auto* image = o->GetComponent<pw::Image>()) image->color = usable ? pw::Color{} : locked;
+        }
 }
 
 void ItemsUseed::Used(const std::string& value) {

@@ -1,10 +1,12 @@
 // The start screen's candy boxes in a real window against the real service: the inventory with
 // its counts, a box opening with its reward on the way to the tool, and the tool panel Play
-// offers; saved as PNGs in the build tree (tests/app/screenshots).
+// offers, also after the service refused the tool; saved as PNGs in the build tree
+// (tests/app/screenshots).
 #include "../support/Screenshots.h"
 #include "app/GameApp.h"
 
 #include "../server/ServerFixture.h"
+#include "online/WebApi.h"
 #include "platform/InputField.h"
 #include "platform/Widgets.h"
 
@@ -30,6 +32,8 @@ protected:
         game = std::make_unique<GameApp>(options);
         std::string why;
         ASSERT_TRUE(game->OpenDevices(why)) << why;
+        // The terms were agreed to on an earlier start.
+        engine().settings().SetString(online::Keys::Term, "term");
     }
     void TearDown() override {
         game.reset();
@@ -66,6 +70,12 @@ TEST_F(ItemsScreenshotTest, TheInventoryWithItsCountsABoxOpeningAndTheToolOffer)
     Frames(60);
     Press("Canvas/Login");
     Frames(60);
+    // Sign in shows the terms first; agreed to, they leave the sign-in form.
+    if (pw::GameObject* terms = engine().world().FindByName("TermOfService"))
+        if (pw::GameObject* agree = terms->Find("Agree")) {
+            agree->GetComponent<pw::Button>()->Click();
+            Frames(30);
+        }
     Type("Canvas/AllGroup/LoginGroup/Username", "ann@example.com");
     Type("Canvas/AllGroup/LoginGroup/Password", kPassword);
     Press("Canvas/AllGroup/LoginGroup/Send");
@@ -85,6 +95,11 @@ TEST_F(ItemsScreenshotTest, TheInventoryWithItsCountsABoxOpeningAndTheToolOffer)
     Press("Canvas/PlayOnline");
     Frames(10);
     pw::test::SaveShot(engine(), "tool-offer.png");
+    // A refused tool greys both choices; playing without one is what is left.
+    ASSERT_EQ(PostJson("/__test/fault", {{"path", "/api/puzzlewick/my_extra_tool"}, {"status", 500}}).status, 200);
+    Press("CanvasGlobal/ItemsUseed/Image/Score3/Button");
+    Frames(10);
+    pw::test::SaveShot(engine(), "tool-offer-refused.png");
 }
 
 }  // namespace
