@@ -35,6 +35,8 @@ protected:
         game = std::make_unique<GameApp>(options);
         std::string why;
         ASSERT_TRUE(game->OpenDevices(why)) << why;
+        // The terms were agreed to on an earlier start: the shots show the screens behind them.
+        engine().settings().SetString("term", "term");
     }
     void TearDown() override {
         game.reset();
@@ -112,6 +114,10 @@ protected:
 TEST_F(RankingScreenshotTest, TheRankingOnTheStartScreenAndOverTheLevelsResult) {
     SeedRanking();
     SignIn("ann@example.com");
+    // The pop-ups a start brings (the terms, a version notice) have been read: the shot is of
+    // the screen behind them.
+    for (const auto& child : engine().world().FindPath("CanvasGlobal")->children()) child->SetActive(false);
+    Frames(40);
     pw::test::SaveShot(engine(), "start-ranking-button.png");
     Press("Canvas/Ranking");
     Frames(60);

@@ -14,6 +14,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -123,11 +125,39 @@ TEST_F(RankingTest, TheResultPanelSendsTheLevelScoreEachTimeItOpens) {
     Quiet();
     EXPECT_EQ(Requests(online::Paths::SaveScore).size(), 2u);
 
-    // The token goes in the query, never into the log.
+    // The token goes in the query, never into the log or any other file of the data folder.
     const std::optional<online::userdata> account = online::AccountStore(Engine()).Account();
     ASSERT_TRUE(account && account->user_token);
     EXPECT_EQ(pw::Log::Recent(500).find(*account->user_token), std::string::npos);
     EXPECT_NE(pw::Log::Recent(500).find("result SaveScore"), std::string::npos);
+    Engine().settings().Save();
+    std::string bytes;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(gameDir)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        bytes.append(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_NE(bytes.find("result SaveScore"), std::string::npos);  // the log is there
+    EXPECT_EQ(bytes.find(*account->user_token), std::string::npos);
+    EXPECT_EQ(bytes.find(kPassword), std::string::npos);
+}
+
+TEST_F(RankingTest, WithoutAServiceTheUploadAndTheRankingFailQuietly) {
+    NewPlayer("ann@example.com", {{"hearts", 3}});
+    SignIn();
+    Run("level 1\n");
+    // Nothing listens on this port.
+    Engine().SetServerAddress("https://127.0.0.1:9");
+    Win(640);
+    Run("press CanvasGlobal/MenuComplete/Image/Ranking\nwait 1\n");
+    const json d = runner->Dump();
+    EXPECT_EQ(d["state"], "Win");
+    EXPECT_EQ(d["online"]["ranking"]["uploads"], 1);
+    EXPECT_TRUE(d["online"]["ranking"]["panel"]["rows"].empty());
+    EXPECT_TRUE(d["online"]["ranking"]["panel"]["refresh"]);
+    EXPECT_TRUE(d["online"]["account"]);
+    EXPECT_EQ(Engine().settings().GetInt("Score1", 0), 640);
+    EXPECT_NE(pw::Log::Recent(60).find("ranking failed"), std::string::npos);
 }
 
 TEST_F(RankingTest, TrialPlaySendsNoScoreAndShowsNoInvite) {
