@@ -75,6 +75,31 @@ protected:
     }
     void NextBox(const std::string& code) { ASSERT_EQ(PostJson("/__test/next", {{"box_code", code}}).status, 200); }
     pw::StoredSettings& Settings() { return runner->app()->engine().settings(); }
+    // Waits for the level to be played, then plays one known move on a known board from a known
+    // random state (so the refills are the same every time) and returns the points it brought.
+    int ScoreOfAKnownMove() {
+        for (int i = 0; i < 40 && Dump()["state"] != "Playing"; ++i) Run("wait 0.25\n");
+        json d = Dump();
+        EXPECT_EQ(d["state"], "Playing");
+        // No line anywhere, but three 0s in the bottom row once (2, 8) and (3, 8) change places;
+        // cells without a piece (the level's solid box) stay without one.
+        const char* rows[] = {"0 1 2 3 0 1 2 3 0", "1 2 3 0 1 2 3 0 1", "2 3 0 1 2 3 0 1 2",
+                              "3 0 1 2 3 0 1 2 3", "0 1 2 3 0 1 2 3 0", "1 2 3 0 1 2 3 0 1",
+                              "2 3 0 1 2 3 0 1 2", "3 0 1 2 3 0 1 2 3", "0 0 2 0 1 2 3 0 1"};
+        std::string board = "board\n";
+        for (size_t row = 0; row < 9; ++row) {
+            std::istringstream tokens(rows[row]);
+            std::string token, line;
+            for (size_t col = 0; tokens >> token; ++col) {
+                if (!line.empty()) line += ' ';
+                line += d["board"][row][col]["color"] == -1 ? "." : token;
+            }
+            board += line + "\n";
+        }
+        const int before = Dump()["score"];
+        Run("seed 7\n" + board + "swap 2 8 right\nsettle\n");
+        return Dump()["score"].get<int>() - before;
+    }
 
     std::string gameDir;
     std::ostringstream out, err;
@@ -300,6 +325,23 @@ TEST_F(ItemsTest, AChosenToolMultipliesEveryAwardOfTheLevelItStarts) {
     const int before = LevelManager::Score;
     LevelManager::THIS->PopupScore(60, {0, 0, 0}, 0);
     EXPECT_EQ(LevelManager::Score - before, 60 * 3 * LevelManager::THIS->myProduct);
+}
+
+TEST_F(ItemsTest, TheSameMoveScoresThreeTimesAsMuchInTheLevelATripleToolStarted) {
+    NewPlayer("ann@example.com", {{"hearts", 3}, {"ScoreX2", 0}, {"ScoreX3", 1}});
+    SignIn();
+    Run("press Canvas/PlayOnline\nwait 0.2\npress CanvasGlobal/ItemsUseed/Image/Score3/Button\nwait 1\n");
+    ASSERT_EQ(Dump()["scene"], "game");
+    const int tripled = ScoreOfAKnownMove();
+
+    // The tool is used up: the next level from the start screen starts without an offer.
+    Run("scene main\n");
+    Run("wait 1.2\npress Canvas/PlayOnline\nwait 1\n");
+    ASSERT_EQ(Dump()["scene"], "game");
+    EXPECT_FALSE(Dump()["online"].contains("toolPanel"));
+    const int plain = ScoreOfAKnownMove();
+    EXPECT_GT(plain, 0);
+    EXPECT_EQ(tripled, 3 * plain);
 }
 
 TEST_F(ItemsTest, WhenTheServiceRefusesTheToolNothingIsStoredAndTheLevelStartsWithout) {
