@@ -8,6 +8,7 @@
 // cannot be driven off the end of its stack.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,20 @@ public:
     JsonProblem ProblemAt(const std::string& field, std::string what) const;
     // The path of `node` if it lies inside `value` (found by address), else nullopt.
     std::optional<std::string> PathOf(const nlohmann::json& node) const;
+
+    // What a reader made of this document once for repeated use (the template loader keeps
+    // its ready records here), so it lives exactly as long as the document. It may point
+    // into `value`, so a copy or a moved-to document starts without it.
+    struct Prepared {
+        Prepared() = default;
+        Prepared(const Prepared&) {}
+        Prepared& operator=(const Prepared&) {
+            form.reset();
+            return *this;
+        }
+        std::shared_ptr<void> form;
+    };
+    mutable Prepared prepared;
 
 private:
     friend class JsonDomBuilder;

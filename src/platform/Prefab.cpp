@@ -12,6 +12,8 @@
 #include "platform/Engine.h"
 #include "platform/JsonText.h"
 #include "platform/Log.h"
+#include "platform/PrefabDetail.h"
+#include "platform/PrefabReady.h"
 #include "platform/Sprite.h"
 #include "platform/Widgets.h"
 #include "platform/World.h"
@@ -57,32 +59,20 @@ std::unique_ptr<Component> ComponentRegistry::Create(const std::string& typeName
 
 bool ComponentRegistry::Has(const std::string& typeName) { return Factories().count(typeName) > 0; }
 
+namespace prefab_detail {
+
 namespace {
-
-// The field readers are called from every component's Configure with only the JSON in
-// hand. While a tree is built the loader lets them reach its context this way, so a field
-// of the wrong type is reported with its file, place and path instead of passing unseen.
-struct FieldReport {
-    LoadContext* ctx;
-    const JsonDocument* document; // null when the record is no cached resource
-};
 thread_local const FieldReport* fieldReport = nullptr;
+}  // namespace
 
-class ReportFieldsTo {
-public:
-    ReportFieldsTo(LoadContext& ctx, const JsonDocument* document) : report{&ctx, document}, outer(fieldReport) {
-        fieldReport = &report;
-    }
-    ~ReportFieldsTo() { fieldReport = outer; }
-    ReportFieldsTo(const ReportFieldsTo&) = delete;
-    ReportFieldsTo& operator=(const ReportFieldsTo&) = delete;
+const FieldReport* CurrentFieldReport() { return fieldReport; }
 
-private:
-    FieldReport report;
-    const FieldReport* outer;
-};
+ReportFieldsTo::ReportFieldsTo(LoadContext& ctx, const JsonDocument* document)
+    : report{&ctx, document}, outer(fieldReport) {
+    fieldReport = &report;
+}
+ReportFieldsTo::~ReportFieldsTo() { fieldReport = outer; }
 
-// `key` of `record` ("" for the record itself) is refused for `what`.
 void Refuse(const nlohmann::json& record, std::string_view key, const std::string& what) {
     if (!fieldReport) {
         Log::Error("field " + JsonQuote(key) + ": " + what);
@@ -95,6 +85,8 @@ void Refuse(const nlohmann::json& record, std::string_view key, const std::strin
     fieldReport->ctx->Fail(problem.Describe());
 }
 
+namespace {
+
 // The library's message without its "[json.exception.type_error.302] " tag.
 std::string Plain(const char* what) {
     const std::string_view text(what);
@@ -103,13 +95,13 @@ std::string Plain(const char* what) {
 }
 
 template <class T>
-T* Ensure(GameObject* o) {
+Component* Ensure(GameObject* o) {
     if (auto* c = o->GetComponent<T>()) return c;
     return o->AddComponent<T>();
 }
 
-// A component's reader may still use the library's throwing accessors; a wrong type there
-// costs that component its remaining fields, never the load.
+}  // namespace
+
 void Configure(Component& component, const nlohmann::json& fields, const nlohmann::json& record, std::string_view key,
                const std::string& type, LoadContext& ctx) {
     try {
@@ -119,23 +111,53 @@ void Configure(Component& component, const nlohmann::json& fields, const nlohman
     }
 }
 
-template <class T>
-void Shorthand(GameObject* o, const nlohmann::json& record, const char* key, const char* type, LoadContext& ctx) {
-    const auto found = record.find(key);
-    if (found == record.end()) return;
-    // An animator may be named by its controller alone.
-    if (!found->is_object() && !(std::is_same_v<T, Animator> && found->is_string())) {
-        Refuse(record, key, std::string("must be an object, not ") + found->type_name());
-        return;
-    }
-    Configure(*Ensure<T>(o), *found, record, key, type, ctx);
+const nlohmann::json& NoFields() {
+    static const nlohmann::json none = nlohmann::json::object();
+    return none;
 }
 
+const ComponentRegistry::Factory* FactoryOf(const std::string& typeName) {
+    const auto it = Factories().find(typeName);
+    return it == Factories().end() ? nullptr : &it->second;
+}
+
+GameObject* BuildBase(World& world, const std::string& base, const nlohmann::json& record, GameObject* parent,
+                      LoadContext& ctx) {
+    const JsonDocument* document = world.engine().resources().Document(base);
+    if (!document) {
+        Refuse(record, "prefab", "missing template " + JsonQuote(base));
+        return nullptr;
+    }
+    LoadContext inner(world, nullptr, base);
+    GameObject* o = nullptr;
+    {
+        ReportFieldsTo reportInner(inner, document);
+        o = BuildReady(world, ReadyTemplate(*document, world), parent, inner);
+    }
+    if (!o) {
+        for (auto& e : inner.errors) ctx.Fail(base + ": " + e);
+        return nullptr;
+    }
+    // The template's own references are taken from its root, as when it stands alone.
+    inner.SetRoot(o);
+    inner.ResolveAll();
+    for (auto& e : inner.errors) ctx.Fail(base + ": " + e);
+    return o;
+}
+
+const Shorthand kShorthands[8] = {
+    {"sprite", "SpriteRenderer", &Ensure<SpriteRenderer>, false}, {"canvas", "Canvas", &Ensure<Canvas>, false},
+    {"group", "CanvasGroup", &Ensure<CanvasGroup>, false},        {"image", "Image", &Ensure<Image>, false},
+    {"text", "Text", &Ensure<Text>, false},                       {"button", "Button", &Ensure<Button>, false},
+    {"collider", "BoxCollider2D", &Ensure<BoxCollider2D>, false}, {"animator", "Animator", &Ensure<Animator>, true},
+};
+
+namespace {
 constexpr std::string_view kRecordKeys[] = {"name", "tag", "active", "position", "rotation", "scale",
                                             "ui", "sprite", "image", "text", "button", "canvas",
                                             "group", "collider", "animator", "components", "prefab", "children"};
+}  // namespace
 
-// Unknown keys are refused so a misspelt "postion" is noticed rather than ignored.
 void CheckRecordKeys(const nlohmann::json& r) {
     for (const auto& [key, value] : r.items()) {
         if (std::find(std::begin(kRecordKeys), std::end(kRecordKeys), key) == std::end(kRecordKeys))
@@ -143,7 +165,6 @@ void CheckRecordKeys(const nlohmann::json& r) {
     }
 }
 
-// The array at `key`, or null (reported when present but no array).
 const nlohmann::json* ListAt(const nlohmann::json& r, const char* key) {
     const auto found = r.find(key);
     if (found == r.end()) return nullptr;
@@ -152,6 +173,22 @@ const nlohmann::json* ListAt(const nlohmann::json& r, const char* key) {
         return nullptr;
     }
     return &*found;
+}
+
+}  // namespace prefab_detail
+
+namespace {
+
+using namespace prefab_detail;
+
+void ApplyShorthand(GameObject* o, const nlohmann::json& record, const Shorthand& kind, LoadContext& ctx) {
+    const auto found = record.find(kind.key);
+    if (found == record.end()) return;
+    if (!found->is_object() && !(kind.acceptsName && found->is_string())) {
+        Refuse(record, kind.key, std::string("must be an object, not ") + found->type_name());
+        return;
+    }
+    Configure(*kind.ensure(o), *found, record, kind.key, kind.type, ctx);
 }
 
 void ApplyComponents(GameObject* o, const nlohmann::json& list, LoadContext& ctx) {
@@ -166,11 +203,10 @@ void ApplyComponents(GameObject* o, const nlohmann::json& list, LoadContext& ctx
             Refuse(c, "type", "unknown component type " + JsonQuote(type));
             continue;
         }
-        static const nlohmann::json kNoFields = nlohmann::json::object();
         const auto fields = c.find("fields");
         if (fields != c.end() && !fields->is_object()) Refuse(c, "fields", std::string("must be an object, not ") + fields->type_name());
         const bool usable = fields != c.end() && fields->is_object();
-        Configure(*component, usable ? *fields : kNoFields, c, usable ? "fields" : "", type, ctx);
+        Configure(*component, usable ? *fields : NoFields(), c, usable ? "fields" : "", type, ctx);
         o->AttachComponent(std::move(component));
     }
 }
@@ -192,14 +228,7 @@ void ApplyRecord(GameObject* o, const nlohmann::json& r, LoadContext& ctx) {
             Refuse(r, "ui", std::string("must be an object, not ") + u->type_name());
         }
     }
-    Shorthand<SpriteRenderer>(o, r, "sprite", "SpriteRenderer", ctx);
-    Shorthand<Canvas>(o, r, "canvas", "Canvas", ctx);
-    Shorthand<CanvasGroup>(o, r, "group", "CanvasGroup", ctx);
-    Shorthand<Image>(o, r, "image", "Image", ctx);
-    Shorthand<Text>(o, r, "text", "Text", ctx);
-    Shorthand<Button>(o, r, "button", "Button", ctx);
-    Shorthand<BoxCollider2D>(o, r, "collider", "BoxCollider2D", ctx);
-    Shorthand<Animator>(o, r, "animator", "Animator", ctx);
+    for (const Shorthand& kind : kShorthands) ApplyShorthand(o, r, kind, ctx);
     if (const nlohmann::json* components = ListAt(r, "components")) ApplyComponents(o, *components, ctx);
     if (const nlohmann::json* children = ListAt(r, "children"))
         for (const auto& ch : *children) PrefabLoader::Build(o->world(), ch, o, ctx);
@@ -213,33 +242,15 @@ namespace PrefabLoader {
 GameObject* Build(World& world, const nlohmann::json& record, GameObject* parent, LoadContext& ctx) {
     // A caller building a record of its own still gets its field problems in `ctx`.
     std::optional<ReportFieldsTo> ownReport;
-    if (!fieldReport || fieldReport->ctx != &ctx) ownReport.emplace(ctx, nullptr);
+    if (!CurrentFieldReport() || CurrentFieldReport()->ctx != &ctx) ownReport.emplace(ctx, nullptr);
     if (!record.is_object()) {
         Refuse(record, "", std::string("an object record must be a JSON object, not ") + record.type_name());
         return nullptr;
     }
     GameObject* o = nullptr;
     if (record.contains("prefab")) {
-        std::string base = Fields::String(record, "prefab");
-        const JsonDocument* document = world.engine().resources().Document(base);
-        if (!document) {
-            Refuse(record, "prefab", "missing template " + JsonQuote(base));
-            return nullptr;
-        }
-        LoadContext inner(world, nullptr, base);
-        {
-            ReportFieldsTo reportInner(inner, document);
-            o = Build(world, document->value, parent, inner);
-        }
-        if (!o) {
-            for (auto& e : inner.errors) ctx.Fail(base + ": " + e);
-            return nullptr;
-        }
-        // The template's own references are taken from its root, as when it stands alone.
-        inner.SetRoot(o);
-        inner.ResolveAll();
-        for (auto& e : inner.errors) ctx.Fail(base + ": " + e);
-        ApplyRecord(o, record, ctx);
+        o = BuildBase(world, Fields::String(record, "prefab"), record, parent, ctx);
+        if (o) ApplyRecord(o, record, ctx);
         return o;
     }
     o = world.CreateObject(Fields::String(record, "name", "GameObject"), parent);
@@ -258,7 +269,7 @@ GameObject* Instantiate(World& world, std::string_view path, GameObject* parent)
     GameObject* o = nullptr;
     {
         ReportFieldsTo report(ctx, document);
-        o = Build(world, document->value, parent, ctx);
+        o = BuildReady(world, ReadyTemplate(*document, world), parent, ctx);
     }
     ctx.SetRoot(o);
     ctx.ResolveAll();
@@ -287,8 +298,8 @@ bool LoadScene(World& world, const std::string& name) {
         ReportFieldsTo report(ctx, document);
         for (const auto& [key, value] : document->value.items())
             if (key != "objects") Refuse(document->value, key, "unknown field of a scene");
-        for (const auto& r : *objects)
-            if (GameObject* o = Build(world, r, world.root(), ctx)) built.push_back(o);
+        for (const ReadyRecord& r : ReadyScene(*document, *objects, world))
+            if (GameObject* o = BuildReady(world, r, world.root(), ctx)) built.push_back(o);
     }
     ctx.ResolveAll();
     --world.loading;

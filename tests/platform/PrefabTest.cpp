@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Prefab.h"
@@ -80,6 +82,80 @@ TEST_F(PrefabTest, ABrokenTemplateIsLoggedAndTheRestStillBuilds) {
     EXPECT_EQ(engine->world().Instantiate("Prefabs/Missing"), nullptr);
 }
 
+// What a player or a component could see of a built tree, one line an object.
+std::string Describe(const pw::GameObject& o, int depth = 0) {
+    std::ostringstream out;
+    out << std::string(depth * 2, ' ') << o.name << " tag=" << o.tag() << " active=" << o.activeSelf() << " at "
+        << o.localPosition.x << "," << o.localPosition.y << "," << o.localPosition.z << " rot=" << o.localRotation
+        << " scale=" << o.localScale.x << "," << o.localScale.y << "," << o.localScale.z;
+    if (o.isUI)
+        out << " ui " << o.rect.anchor.x << "," << o.rect.anchor.y << " " << o.rect.anchoredPosition.x << ","
+            << o.rect.anchoredPosition.y << " " << o.rect.size.x << "x" << o.rect.size.y;
+    for (const auto& c : o.components()) {
+        if (auto* s = dynamic_cast<const pw::SpriteRenderer*>(c.get()))
+            out << " [sprite " << s->picture << " " << static_cast<int>(s->layer) << " " << s->order << " " << s->visible << "]";
+        else if (auto* t = dynamic_cast<const pw::Text*>(c.get()))
+            out << " [text " << t->text << " " << t->fontSize << " " << static_cast<int>(t->align) << "]";
+        else if (auto* g = dynamic_cast<const pw::CanvasGroup*>(c.get()))
+            out << " [group " << g->alpha << "]";
+        else if (auto* b = dynamic_cast<const pw::BoxCollider2D*>(c.get()))
+            out << " [collider " << b->size.x << "x" << b->size.y << "]";
+        else if (auto* a = dynamic_cast<const pw::Animator*>(c.get()))
+            out << " [animator " << a->controller << "]";
+        else if (auto* sp = dynamic_cast<const Spinner*>(c.get()))
+            out << " [spinner " << sp->speed << " " << (sp->target.get() ? sp->target->name : "-") << "]";
+        else
+            out << " [other]";
+    }
+    out << "\n";
+    for (const auto& child : o.children()) out << Describe(*child, depth + 1);
+    return out.str();
+}
+
+// A template is read into typed values on its first build; a copy made from them must be the
+// copy its JSON gives, every key of an object record, a template it starts from and an
+// override of that template's own component included.
+TEST_F(PrefabTest, ACopyFromTheReadyTemplateIsTheCopyItsJsonBuilds) {
+    Write("Prefabs/Base.json", R"({ "name": "Base", "tag": "Item", "sprite": { "picture": "item_red", "layer": "Items", "order": 2 },
+        "components": [ { "type": "Spinner", "fields": { "speed": 1, "target": "Glow" } } ],
+        "children": [ { "name": "Glow", "scale": [2, 2] } ] })");
+    Write("Prefabs/Full.json", R"({ "name": "Full", "rotation": 30, "position": [1, 2, 3], "children": [
+        { "name": "Shown", "prefab": "Prefabs/Base", "tag": "Other", "sprite": { "order": 5, "visible": false },
+          "scale": [0.5, 0.5, 1], "active": false },
+        { "name": "Label", "ui": { "anchor": [0, 1], "size": [200, 40] }, "text": { "text": "Hi", "align": "right" },
+          "group": { "alpha": 0.5 }, "animator": "Animators/None", "components": [ { "type": "Spinner" } ],
+          "children": [ { "name": "Deep", "collider": { "size": [3, 4] } } ] } ] })");
+    pw::World& w = engine->world();
+    pw::GameObject* first = w.Instantiate("Prefabs/Full");
+    pw::GameObject* second = w.Instantiate("Prefabs/Full");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    pw::LoadContext ctx(w, nullptr, "Prefabs/Full");
+    pw::GameObject* fromJson = pw::PrefabLoader::Build(w, *engine->resources().Json("Prefabs/Full"), nullptr, ctx);
+    ASSERT_NE(fromJson, nullptr);
+    ctx.SetRoot(fromJson);
+    ctx.ResolveAll();
+    EXPECT_TRUE(ctx.errors.empty());
+    const std::string expected = Describe(*fromJson);
+    EXPECT_EQ(Describe(*first), expected);
+    EXPECT_EQ(Describe(*second), expected);
+    // The description must show what the overrides did, or the comparison proves little.
+    EXPECT_NE(expected.find("Shown tag=Other active=0"), std::string::npos) << expected;
+    EXPECT_NE(expected.find("[sprite item_red 3 5 0] [spinner 1 Glow]"), std::string::npos) << expected;
+    EXPECT_NE(expected.find("ui 0,1 0,0 200x40 [group 0.5] [text Hi 36 2] [animator Animators/None] [spinner 0 -]"),
+              std::string::npos)
+        << expected;
+}
+
+// A scene loaded again (the next level) is the same scene.
+TEST_F(PrefabTest, ASceneLoadedAgainIsTheSameScene) {
+    engine->LoadScene("tiny");
+    const std::string first = Describe(*engine->world().root());
+    engine->LoadScene("tiny");
+    EXPECT_EQ(Describe(*engine->world().root()), first);
+    EXPECT_NE(first.find("Panel tag= active=0"), std::string::npos) << first;
+}
+
 struct BadRecord {
     const char* name;
     const char* json;     // the template, on one line unless the case is about lines
@@ -91,14 +167,19 @@ void PrintTo(const BadRecord& c, std::ostream* os) { *os << c.name; }
 struct BadTemplate : PrefabTest, ::testing::WithParamInterface<BadRecord> {};
 
 // A field of the wrong kind is named with its place and path; the template still builds.
+// Built twice, because the second copy of a template is made from what the first one read.
 TEST_P(BadTemplate, IsReportedWithItsPlaceAndTheRestBuilds) {
     Write("Prefabs/Case.json", GetParam().json);
-    pw::GameObject* built = engine->world().Instantiate("Prefabs/Case");
-    ASSERT_NE(built, nullptr);
-    EXPECT_NE(built->Find("Kept"), nullptr);
-    const std::string log = pw::Log::Recent(5);
-    EXPECT_NE(log.find("Prefabs/Case: line "), std::string::npos) << log;
-    EXPECT_NE(log.find(GetParam().logged), std::string::npos) << log;
+    for (int build = 1; build <= 2; ++build) {
+        pw::Log::Warning("building the case again");
+        pw::GameObject* built = engine->world().Instantiate("Prefabs/Case");
+        ASSERT_NE(built, nullptr);
+        EXPECT_NE(built->Find("Kept"), nullptr);
+        std::string log = pw::Log::Recent(5);
+        log = log.substr(log.rfind("building the case again"));
+        EXPECT_NE(log.find("Prefabs/Case: line "), std::string::npos) << "build " << build << ": " << log;
+        EXPECT_NE(log.find(GetParam().logged), std::string::npos) << "build " << build << ": " << log;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
