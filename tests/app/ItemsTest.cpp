@@ -430,13 +430,22 @@ TEST_F(ItemsTest, WithTheServiceGoneTheBoxShutsAgainAndTheLevelStillStartsWithou
     EXPECT_EQ(LevelManager::THIS->myscore, 0);
 }
 
-TEST_F(ItemsTest, TheBackKeyClosesTheInventoryAndLeavesTheStartScreen) {
-    NewPlayer("ann@example.com", {{"boxes", 1}});
+TEST_F(ItemsTest, TheBackKeyClosesTheInventoryAndTheToolOfferAndLeavesTheStartScreen) {
+    NewPlayer("ann@example.com", {{"hearts", 3}, {"boxes", 1}, {"ScoreX2", 1}});
     SignIn();
     Run("press Canvas/Bag\nwait 0.6\nkey back\nwait 0.6\n");
     EXPECT_FALSE(Inventory()["open"]);
     EXPECT_EQ(Dump()["scene"], "main");
     EXPECT_FALSE(runner->app()->engine().quitting());
+
+    // Back on the offer starts no level and uses no tool.
+    Run("press Canvas/PlayOnline\nwait 0.2\nkey back\nwait 0.2\n");
+    const json d = Dump();
+    EXPECT_EQ(d["scene"], "main");
+    EXPECT_FALSE(d["online"].contains("toolPanel"));
+    EXPECT_FALSE(runner->app()->engine().quitting());
+    EXPECT_EQ(Requests(online::Paths::UseHeart), 0);
+    EXPECT_EQ(Requests(online::Paths::ExtraTool, "use_type="), 0);
 }
 
 }  // namespace
