@@ -130,6 +130,7 @@ bool ApplyBoardNotation(Board& level, const std::vector<std::string>& rows, std:
             if (!want.present || !item) continue;
             item->COLOR = item->COLORView = want.color;
             item->currentType = item->debugType = want.kind;
+            item->Changed();
             item->nextType = ItemsTypes::NONE;
             item->falling = false;
             item->justCreatedItem = false;

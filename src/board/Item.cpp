@@ -116,6 +116,7 @@ void Item::GenColor(int exceptColor, bool onlyNONEType) {
     } else {
         StartCoroutine(FallingCor(square, true));
         COLOR = c;
+        Changed();
         for (const TargetObject& g : board->targetObject) {
             if (g.type != Target::INGREDIENT) continue;
             int r = random.Range(0, board->Limit);
@@ -143,6 +144,7 @@ void Item::GenColor(int exceptColor, bool onlyNONEType) {
 
 void Item::SetColor(int col) {
     COLOR = col;
+    Changed();
     if (col >= 0 && col < static_cast<int>(items.size())) ShowPicture(items[static_cast<size_t>(col)]);
 }
 
@@ -194,6 +196,7 @@ void Item::ChangeType() {
             if (anim) anim->SetTrigger("appear");
             PlaySound(&SoundBase::appearStipedColorBomb);
             COLOR = 555;  // a bomb matches no colour
+            Changed();
             break;
         default: break;
     }
@@ -205,6 +208,7 @@ pw::Task Item::ChangeTypeCor() {
     changingType = true;
     while (!appeared) co_await NextPhysicsStep();
     changingType = false;
+    Changed();
     if (nextType == ItemsTypes::NONE) co_return;
     if (nextType != ItemsTypes::INGREDIENT) ShowPicture(PictureFor(nextType));
     currentType = debugType = nextType;
@@ -289,6 +293,9 @@ void Item::Update() {
         ChangeType();
     }
     UpdateDrag();
+    // Most frames a piece has nothing to do: it rests until Changed.
+    const bool kindPending = currentType != ItemsTypes::INGREDIENT && currentType != debugType && !changingType;
+    if (COLORView == COLOR && !kindPending && !dragThis) RestStage(Stage::Update);
 }
 
 void Item::OnAnimationEvent(std::string_view name) {

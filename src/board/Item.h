@@ -62,9 +62,20 @@ public:
     Item* switchItem = nullptr;
 
     int color() const { return COLOR; }
-    void color(int c) { COLOR = c; }
+    void color(int c) {
+        COLOR = c;
+        Changed();
+    }
     ItemsTypes NextType() const { return nextType; }
     void NextType(ItemsTypes t) { nextType = t; }
+    void DebugType(ItemsTypes t) {
+        debugType = t;
+        Changed();
+    }
+    // The piece's frame work (the colour shown to effects, a kind to take, the drag) rests
+    // while it has none; whoever sets COLOR, currentType, debugType or dragThis from
+    // outside calls this so the next frame looks again.
+    void Changed() { WakeStage(Stage::Update); }
 
     // Appearance (Item.cpp)
     void GenColor(int exceptColor = -1, bool onlyNONEType = false);

@@ -68,6 +68,7 @@ void Item::DestroyPackage() {
         if (Item* item = ref.get(); item && !Survives(*item)) item->DestroyItem(true, "destroy_package", false);
     Play(kExplosionSound);
     currentType = ItemsTypes::NONE;
+    Changed();
     DestroyItem(true, "", false);
 }
 
@@ -148,6 +149,7 @@ void Item::CheckPackageAndStripped(Item* item1, Item* item2) {
         // Set in place, without the appear sequence: the explosion below fires them at once.
         item->currentType = item->debugType =
             horizontal ? ItemsTypes::HORIZONTAL_STRIPPED : ItemsTypes::VERTICAL_STRIPPED;
+        item->Changed();
         horizontal = !horizontal;
     }
     item2->DestroyPackage();

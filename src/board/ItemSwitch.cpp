@@ -162,6 +162,7 @@ pw::Task Item::Switching() {
         }
         if (P->currentType != ItemsTypes::INGREDIENT && IsStriped(P->currentType) && IsStriped(Q->currentType)) {
             Q->nextType = Q->currentType = Q->debugType = ItemsTypes::NONE;
+            Q->Changed();
             P->DestroyHorizontal();
             P->DestroyVertical();
         }

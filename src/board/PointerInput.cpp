@@ -41,6 +41,7 @@ void Board::HandleBoardPointer() {
         if (item && !DragBlocked() && gameStatus() == GameState::Playing && item->square &&
             item->square->type != SquareTypes::WIREBLOCK) {
             item->dragThis = true;
+            item->Changed();
             item->mousePos = item->GetMousePosition();
             item->deltaPos = {};
         }

@@ -157,7 +157,7 @@ TEST(ItemKind, DebugTypeConvertsThePiece) {
     ASSERT_TRUE(f.SetBoard({"0 1", "2 3"}));
     f.Advance(0.5);
     Item* piece = f.Piece(0, 1);
-    piece->debugType = ItemsTypes::VERTICAL_STRIPPED;
+    piece->DebugType(ItemsTypes::VERTICAL_STRIPPED);
     f.Advance(0.1);
     EXPECT_EQ(piece->currentType, ItemsTypes::VERTICAL_STRIPPED);
     EXPECT_EQ(piece->sprRenderer->picture, "item_green_v");
