@@ -415,8 +415,8 @@ void LevelManager::HandleKeys() {
         // On the open pause menu the back key does nothing: its Play button is the way back.
         // There is no map screen to go back to yet: Back on the map, or on a level that could
         // not be loaded, ends the game.
-        // A pop-up over the map (the level's play menu) takes the key itself.
-        if (GameStatus == GameState::Map && PopupShown()) return;
+        // A pop-up over the map or the level (the play menu, a shop) takes the key itself.
+        if ((GameStatus == GameState::Map || GameStatus == GameState::Playing) && PopupShown()) return;
         if (GameStatus == GameState::Map || (GameStatus == GameState::PrepareGame && !levelLoaded)) engine.Quit();
         else if (GameStatus == GameState::Playing) Show(pw::ObjectRef(world().FindPath("CanvasGlobal/MenuPause")), true);
     }

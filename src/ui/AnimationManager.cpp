@@ -200,10 +200,23 @@ void AnimationManager::OnDisable() {
 void AnimationManager::Update() {
     if (!BackKeyCloses(kind)) return;
     pw::Input& input = world().engine().input();
-    if (!input.KeyReleased(pw::Key::Back)) return;
+    if (!input.KeyReleased(pw::Key::Back) || !Topmost()) return;
     // The panel takes the key: the level under it must not read it as its own back too.
     input.keysReleased.erase(static_cast<int>(pw::Key::Back));
     CloseMenu();
+}
+
+bool AnimationManager::Topmost() const {
+    // A pop-up opened over another (the boost information over the shop) is drawn after it
+    // among the canvas's children; only the one on top answers the back key.
+    const pw::GameObject* parent = gameObject()->parent();
+    if (!parent) return true;
+    bool after = false;
+    for (const auto& sibling : parent->children()) {
+        if (sibling.get() == gameObject()) after = true;
+        else if (after && sibling->activeSelf() && sibling->GetComponent<AnimationManager>()) return false;
+    }
+    return true;
 }
 
 pw::Task AnimationManager::Open() {

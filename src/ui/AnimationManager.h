@@ -69,6 +69,8 @@ public:
 private:
     void Invoke(Operation op, pw::GameObject* button);
     void OpenGlobal(const char* name);
+    // Whether no other pop-up is open over this one.
+    bool Topmost() const;
     pw::Task Open();
     pw::Task Countdown();
     // The completion menu's stars appear one by one, as many as were earned.

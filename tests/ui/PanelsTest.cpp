@@ -119,6 +119,26 @@ TEST_F(PanelsTest, TheBoostInfoOpensOnTheBoostItsPanelIsAbout) {
     EXPECT_EQ(info.boosts.size(), 8u) << "every boost is explained";
 }
 
+// In play, the back key on the information over the boost shop closes that one panel: the
+// shop stays, and the level does not read the key as its own (no pause menu).
+TEST_F(PanelsTest, TheBackKeyInPlayClosesOnlyTheTopmostPanel) {
+    Start();
+    engine().settings().SetInt(SaveKeys::BoostCount(BoostType::Bomb), 0);
+    Press("Canvas/Panel/BoostBar/Bomb");
+    engine().Advance(0.5);
+    ASSERT_TRUE(Shown("CanvasGlobal/BoostShop"));
+    Press("CanvasGlobal/BoostShop/Image/Info");
+    engine().Advance(0.5);
+    Back();
+    EXPECT_FALSE(Shown("CanvasGlobal/BoostInfo"));
+    EXPECT_TRUE(Shown("CanvasGlobal/BoostShop"));
+    EXPECT_FALSE(Shown("CanvasGlobal/MenuPause"));
+    Back();
+    EXPECT_FALSE(Shown("CanvasGlobal/BoostShop"));
+    EXPECT_FALSE(Shown("CanvasGlobal/MenuPause"));
+    EXPECT_EQ(level().gameStatus(), GameState::Playing);
+}
+
 TEST_F(PanelsTest, TheRewardShowsLivesOrGemsAndCloses) {
     Start();
     pw::GameObject* reward = Panel("Reward");
