@@ -112,6 +112,8 @@ void ItemsManager::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
     target3 = pw::Fields::V3(f, "target3", target3);
     flyTime = pw::Fields::Float(f, "flyTime", flyTime);
     effectLife = pw::Fields::Float(f, "effectLife", effectLife);
+    fadeTime = pw::Fields::Float(f, "fadeTime", fadeTime);
+    openDelay = pw::Fields::Float(f, "openDelay", openDelay);
 }
 
 void ItemsManager::Awake() { itemsManager = this; }
@@ -158,7 +160,7 @@ void ItemsManager::OpenInventory() {
     if (pw::GameObject* panel = popup.get()) {
         world().tweens().Kill(panel);
         panel->SetActive(true);
-        world().tweens().Start(panel, Fade(1, 0.5f));
+        world().tweens().Start(panel, Fade(1, fadeTime));
     }
     StartCoroutine(GetMyCandyBox());
     StartCoroutine(MyExtraTool());
@@ -168,7 +170,7 @@ void ItemsManager::ClosePanel() {
     pw::GameObject* panel = popup.get();
     if (!panel) return;
     world().tweens().Kill(panel);
-    world().tweens().Start(panel, Fade(0, 0.5f, [self = pw::Ref<ItemsManager>(this), held = pw::ObjectRef(panel)] {
+    world().tweens().Start(panel, Fade(0, fadeTime, [self = pw::Ref<ItemsManager>(this), held = pw::ObjectRef(panel)] {
         if (ItemsManager* manager = self.get()) {
             Show(manager->score2, false);
             Show(manager->score3, false);
@@ -268,7 +270,7 @@ void ItemsManager::OpenBoxRandom() {
 }
 
 pw::Task ItemsManager::OpenBoxAniamtion() {
-    co_await Wait(0.5);
+    co_await Wait(openDelay);
     ShowBox(boxOpen);
     StartCoroutine(OpenCandyBox());
 }

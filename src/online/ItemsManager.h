@@ -90,9 +90,11 @@ public:
     pw::ObjectRef eff;
     std::string itemsUseedPref;  // template of the tool panel
     pw::ObjectRef parent;
-    // Where each reward flies to, over what time, and how long it lives.
+    // Where each reward flies to, over what time, and how long it lives; how long the panel
+    // fades in or out, and how long the box waits before it opens.
     pw::Vec3 target2{-134, 212, 0}, target3{161, 223, 0};
     float flyTime = 1, effectLife = 1.2f;
+    float fadeTime = 0.5f, openDelay = 0.5f;
 
     void Configure(const nlohmann::json& fields, pw::LoadContext& ctx) override;
     void Awake() override;
