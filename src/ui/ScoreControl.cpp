@@ -42,6 +42,12 @@ void ScoreControl::SaveData() {
     if (data && data->data && data->data->type >= 2)
         if (pw::GameObject* o = invite.get()) o->SetActive(true);
     if (online::AccountStore(world().engine()).Trial()) return;
+    // A designer's level file is not one of the game's levels: its score ranks nowhere, as it
+    // is stored nowhere.
+    if (LevelManager::THIS && LevelManager::THIS->designerLevel) {
+        pw::Log::Info("the level score is not uploaded: a designer's level");
+        return;
+    }
     StartCoroutine(SaveScore(LevelManager::Score));
 }
 

@@ -170,6 +170,24 @@ TEST_F(RankingTest, TrialPlaySendsNoScoreAndShowsNoInvite) {
     EXPECT_FALSE(Shown("CanvasGlobal/MenuComplete/Invite"));
 }
 
+TEST_F(RankingTest, ADesignersLevelFileRanksNowhere) {
+    NewPlayer("ann@example.com", {{"hearts", 3}});
+    SignIn();
+    // Level 1 copied out as a designer's file with its goal list beside it.
+    const std::filesystem::path file = gameDir + "-designer.txt";
+    std::filesystem::copy_file(PW_RESOURCE_DIR "/Levels/1.txt", file, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(PW_RESOURCE_DIR "/Targets/Level1.json", gameDir + "-designer.json",
+                               std::filesystem::copy_options::overwrite_existing);
+    Run("level " + file.string() + "\n");
+    ASSERT_TRUE(LevelManager::THIS->designerLevel);
+    Win(5000);
+    EXPECT_TRUE(Shown("CanvasGlobal/MenuComplete"));
+    EXPECT_TRUE(Requests(online::Paths::SaveScore).empty());
+    EXPECT_EQ(Ranking()["uploads"], 0);
+    std::filesystem::remove(file);
+    std::filesystem::remove(gameDir + "-designer.json");
+}
+
 TEST_F(RankingTest, OnlyAccountsOfTypeTwoOrMoreSeeTheInvite) {
     for (const int type : {1, 2}) {
         SCOPED_TRACE(type);
