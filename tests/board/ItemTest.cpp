@@ -163,6 +163,33 @@ TEST(ItemKind, DebugTypeConvertsThePiece) {
     EXPECT_EQ(piece->sprRenderer->picture, "item_green_v");
 }
 
+// A still piece's frame work rests; a colour set on it wakes it, so the colour its effect
+// reads (a striped piece's colour chooses its line) follows by the next frame.
+TEST(ItemKind, AColourSetOnAStillPieceReachesItsEffectNextFrame) {
+    BoardFixture f;
+    ASSERT_TRUE(f.Load(BoardFixture::LevelText({"11 11 11 11"}))) << f.why();
+    ASSERT_TRUE(f.SetBoard({"0 0 1h 0"}));
+    f.Advance(1.0);
+    Item* piece = f.Piece(2, 0);
+    ASSERT_EQ(piece->COLORView, 1);
+    struct Case {
+        const char* how;
+        int colour;
+        void (*set)(BoardFixture&, Item&, int);
+    };
+    const Case cases[] = {
+        {"SetColor", 3, [](BoardFixture&, Item& p, int c) { p.SetColor(c); }},
+        {"color()", 2, [](BoardFixture&, Item& p, int c) { p.color(c); }},
+        {"the board notation", 1, [](BoardFixture& fx, Item&, int) { (void)fx.SetBoard({"0 0 1h 0"}); }},
+    };
+    for (const Case& c : cases) {
+        f.Advance(0.5);
+        c.set(f, *piece, c.colour);
+        f.Advance(1.0 / 60);
+        EXPECT_EQ(piece->COLORView, c.colour) << c.how;
+    }
+}
+
 TEST(ItemKind, SetColorOutsideThePicturesKeepsThePicture) {
     BoardFixture f;
     ASSERT_TRUE(f.Load(BoardFixture::LevelText({"11 11"}))) << f.why();
