@@ -48,15 +48,19 @@ pw::Task LevelManager::UseHeart() {
         online::LogFailure("UseHeart", reply);
         co_return;
     }
+    pw::Log::Info("UseHeart +" + online::MaskSecrets(reply.body));
+    std::optional<online::HeartData> decoded;
+    try {
+        decoded = online::Decode<online::HeartData>(reply.body);
+        if (!decoded || !decoded->data) throw online::DecodeError("the reply holds no count");
+    } catch (const online::DecodeError& e) {
+        // A reply that is no heart count does not say the heart went: the tool stays stored
+        // for the next spend, as it does after a failed exchange.
+        pw::Log::Warning(std::string("UseHeart: the reply does not decode: ") + e.what());
+        co_return;
+    }
     pw::StoredSettings& settings = engine.settings();
     myscore = settings.HasKey(online::Keys::ScoreDubble) ? settings.GetInt(online::Keys::ScoreDubble) : 0;
     settings.DeleteKey(online::Keys::ScoreDubble);
-    pw::Log::Info("UseHeart +" + online::MaskSecrets(reply.body));
-    try {
-        std::optional<online::HeartData> decoded = online::Decode<online::HeartData>(reply.body);
-        if (!decoded) throw online::DecodeError("the reply is empty");
-        if (online::HeartControl* hearts = online::HeartControl::heart) hearts->TakeReply(std::move(*decoded));
-    } catch (const online::DecodeError& e) {
-        pw::Log::Warning(std::string("UseHeart: the reply does not decode: ") + e.what());
-    }
+    if (online::HeartControl* hearts = online::HeartControl::heart) hearts->TakeReply(std::move(*decoded));
 }

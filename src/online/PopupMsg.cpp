@@ -38,6 +38,7 @@ void PopupMsg::Start() {
     wire(okBtn, &PopupMsg::Ok);
     wire(cancelBtn, &PopupMsg::Close);
     wire(closeBtn, &PopupMsg::ClosePopup);
+    if (pw::GameObject* ok = okBtn.get()) okBeside = ok->rect.anchoredPosition.x;
     Show(popup, false);
 }
 
@@ -48,6 +49,7 @@ void PopupMsg::SetupText(const std::string& text, const std::string& status) {
     // A question can be declined; the news of a deletion can only be left, home.
     Show(cancelBtn, status == Status::Delete);
     Show(closeBtn, status == Status::Success);
+    if (pw::GameObject* ok = okBtn.get()) ok->rect.anchoredPosition.x = status == Status::Delete ? okBeside : 0;
     Show(popup, true);
 }
 

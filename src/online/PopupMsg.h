@@ -46,6 +46,8 @@ public:
 
 private:
     AccountDeleter* Deleter() const;
+
+    float okBeside = 0;  // OK's place beside Cancel, as the scene lays it out; alone it is centred
 };
 
 }  // namespace online

@@ -1,0 +1,88 @@
+// The account deletion's question and its news on the start screen, and the level screen's
+// settings with their delete-account button, in a real window against the real service;
+// saved as PNGs in the build tree (tests/app/screenshots).
+#include "../support/Screenshots.h"
+#include "app/GameApp.h"
+
+#include "../server/ServerFixture.h"
+#include "platform/InputField.h"
+#include "platform/Widgets.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+class DeletionScreenshotTest : public pwtest::ServerFixture {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+        ServerFixture::SetUp();
+        gameDir = dataDir + "-game";
+        std::filesystem::remove_all(gameDir);
+        GameOptions options;
+        options.engine.seed = 11;
+        options.engine.dataDir = gameDir;
+        options.serverAddress = "https://127.0.0.1:" + std::to_string(port);
+        options.caFile = app->Tls().caCert;
+        game = std::make_unique<GameApp>(options);
+        std::string why;
+        ASSERT_TRUE(game->OpenDevices(why)) << why;
+    }
+    void TearDown() override {
+        game.reset();
+        std::filesystem::remove_all(gameDir);
+        if (app) ServerFixture::TearDown();
+    }
+    pw::Engine& engine() { return game->engine(); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine().RunFrame(1.0 / 60.0);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (engine().http().Running() > 0 && std::chrono::steady_clock::now() < end) engine().RunFrame(1.0 / 60.0);
+    }
+    void Press(const std::string& path) {
+        pw::GameObject* o = engine().world().FindPath(path);
+        ASSERT_NE(o, nullptr) << path;
+        ASSERT_TRUE(o->activeInHierarchy()) << path;
+        o->GetComponent<pw::Button>()->Click();
+        Frames(1);
+    }
+    void SignIn() {
+        engine().LoadScene("main");
+        Frames(60);
+        Press("Canvas/Login");
+        Frames(60);
+        engine().world().FindPath("Canvas/AllGroup/LoginGroup/Username")->GetComponent<pw::InputField>()->SetText("ann@example.com");
+        engine().world().FindPath("Canvas/AllGroup/LoginGroup/Password")->GetComponent<pw::InputField>()->SetText(kPassword);
+        Press("Canvas/AllGroup/LoginGroup/Send");
+        Frames(90);
+    }
+    std::string gameDir;
+    std::unique_ptr<GameApp> game;
+};
+
+TEST_F(DeletionScreenshotTest, TheQuestionAndTheNewsOnTheStartScreen) {
+    NewPlayer("ann@example.com");
+    SignIn();
+    Press("Canvas/DeleteAccount");
+    Frames(20);
+    pw::test::SaveShot(engine(), "delete-confirm.png");
+    Press("CanvasGlobal/Msg/Ok");
+    Frames(20);
+    pw::test::SaveShot(engine(), "delete-success.png");
+}
+
+TEST_F(DeletionScreenshotTest, TheLevelScreensSettingsOfferTheDeletion) {
+    NewPlayer("ann@example.com");
+    SignIn();
+    Press("Canvas/PlayOnline");
+    Frames(240);
+    Press("Canvas/Panel/Pause");
+    Frames(40);
+    Press("CanvasGlobal/MenuPause/Image/SettingsBtn");
+    Frames(40);
+    pw::test::SaveShot(engine(), "level-settings-delete.png");
+}
+
+}  // namespace
