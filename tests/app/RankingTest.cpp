@@ -507,13 +507,15 @@ TEST_F(RankingTest, TheLevelRankingGoesHomeOrPlaysAgainByTheHeartsLeft) {
     const struct {
         const char* name;
         int hearts;  // -1: trial play
+        bool spendFails;  // the level's heart spend fails, so no count is known
         const char* button;
         const char* scene;
     } cases[] = {
-        {"again with a heart left", 3, "Again", "game"},
-        {"again with the last heart spent", 1, "Again", "main"},
-        {"again in trial play", -1, "Again", "game"},
-        {"home", 3, "Home", "main"},
+        {"again with a heart left", 3, false, "Again", "game"},
+        {"again with the last heart spent", 1, false, "Again", "main"},
+        {"again with no count known", 3, true, "Again", "main"},
+        {"again in trial play", -1, false, "Again", "game"},
+        {"home", 3, false, "Home", "main"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -523,6 +525,7 @@ TEST_F(RankingTest, TheLevelRankingGoesHomeOrPlaysAgainByTheHeartsLeft) {
         if (c.hearts >= 0) {
             NewPlayer("ann@example.com", {{"hearts", c.hearts}});
             SignIn();
+            if (c.spendFails) Fault(online::Paths::UseHeart, 500, R"({"data":{"available":3}})");
             Run("level 1\n");
         } else {
             Run("scene main\npress Canvas/Trial\nwait 2\n");

@@ -187,10 +187,11 @@ TEST_F(ScreenshotTest, SpecialPiecesAndALineClearDrawOnTheBoard) {
 // The late levels stack every obstacle: double layers under cages and boxes, thriving blocks
 // over blocks, stones, holes. Their still boards, saved for a person to check that each layer
 // reads at a glance and that the board with its outline fits the screen.
-// The goal pop-up of the levels that ask for block layers and pieces together, each goal in
-// a row of its own place, and of a level with one goal, for a person to look at.
+// The goal pop-up of the levels that ask for block layers and pieces together, or for more
+// than the level text's two slots hold, each goal in its own place in a row, and of a level
+// with one goal, for a person to look at.
 TEST_F(ScreenshotTest, TheGoalPopupShowsEveryGoalOfTheLevelApart) {
-    for (int level : {27, 28, 32, 4}) {
+    for (int level : {27, 28, 32, 12, 4}) {
         ASSERT_NO_FATAL_FAILURE(Open());
         pw::Engine& engine = app->engine();
         app->StartLevel(level);

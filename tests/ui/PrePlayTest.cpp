@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "GameScene.h"
 #include "core/LevelFields.h"
+#include "core/TargetObject.h"
 #include "level/LevelManager.h"
 #include "platform/UILayout.h"
 #include "platform/Widgets.h"
@@ -103,17 +106,74 @@ TEST(PrePlayTest, TheBlockGoalStandsInARowWithTheSlots) {
     }
 }
 
-// The shipped levels with blocks and pieces to bring or collect: on the real pop-up no two
-// goal pictures or counts cover each other, and a single-goal level keeps its goal centred.
-TEST(PrePlayTest, OnTheShippedLevelsNoGoalEntryCoversAnother) {
+// The level text names at most two slots; goals of the goal list that neither they, the
+// blocks nor the score show get entries of their own, in the row after the others.
+TEST(PrePlayTest, GoalsTheSlotsDoNotShowGetEntriesOfTheirOwn) {
+    const auto goal = [](Target type, int color = 0) {
+        TargetObject g;
+        g.type = type;
+        g.color = color;
+        g.targetCount = 9;
+        return g;
+    };
+    // Three entries at 180 apart would pass the row's 520 units: they close up to a third each.
+    constexpr float kThird = 520.0f / 3;
+    struct Case {
+        const char* what;
+        Target target;
+        int kind1, kind2, count1, count2, blocks;
+        TargetList goals;
+        std::vector<size_t> others;
+        std::vector<float> xs;  // every shown entry left to right: slots, blocks, score, others
+    } cases[] = {
+        {"a colour on an ingredient level", Target::INGREDIENT, 1, 0, 6, 0, 0,
+         {goal(Target::INGREDIENT), goal(Target::COLLECT, 3)}, {1}, {-90, 90}},
+        {"a third colour", Target::COLLECT, 1, 4, 9, 9, 0,
+         {goal(Target::COLLECT, 0), goal(Target::COLLECT, 3), goal(Target::COLLECT, 1)}, {2}, {-kThird, 0, kThird}},
+        {"a colour and a score beside blocks", Target::BLOCKS, 0, 0, 0, 0, 12,
+         {goal(Target::BLOCKS), goal(Target::COLLECT, 0), goal(Target::SCORE)}, {1, 2}, {-kThird, 0, kThird}},
+        {"everything the slots show", Target::COLLECT, 2, 2, 5, 3, 0,
+         {goal(Target::COLLECT, 1), goal(Target::COLLECT, 1)}, {}, {0}},
+        {"four entries close up", Target::COLLECT, 1, 4, 9, 9, 20,
+         {goal(Target::COLLECT, 0), goal(Target::COLLECT, 3), goal(Target::BLOCKS), goal(Target::SCORE)}, {3},
+         {-195, -65, 65, 195}},
+    };
+    for (const Case& c : cases) {
+        LevelFields level;
+        level.target = c.target;
+        level.ingrCountTarget = {c.count1, c.count2};
+        if (c.target == Target::COLLECT)
+            level.collectItems = {static_cast<CollectItems>(c.kind1), static_cast<CollectItems>(c.kind2)};
+        else
+            level.ingrTarget = {static_cast<Ingredients>(c.kind1), static_cast<Ingredients>(c.kind2)};
+        level.targetObject = c.goals;
+        const PrePlay::Layout l = PrePlay::Arrange(level, c.blocks, kX1, kX2, 180, 520);
+        EXPECT_EQ(l.others, c.others) << c.what;
+        std::vector<float> xs;
+        if (l.ingredients && l.slot1) xs.push_back(l.slot1X);
+        if (l.ingredients && l.slot2) xs.push_back(l.slot2X);
+        if (l.blocks) xs.push_back(l.blocksX);
+        if (l.score) xs.push_back(l.scoreX);
+        xs.insert(xs.end(), l.othersX.begin(), l.othersX.end());
+        ASSERT_EQ(xs.size(), c.xs.size()) << c.what;
+        for (size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], c.xs[i], 0.01f) << c.what << ", entry " << i;
+    }
+}
+
+// The shipped levels whose goals the level text alone cannot show in its two slots: on the
+// real pop-up every goal of the goal list has its entry, left to right in a centred row, and
+// no entry's picture or count covers another's; a single-goal level keeps its goal centred.
+TEST(PrePlayTest, OnTheShippedLevelsEveryGoalShowsAndNoEntryCoversAnother) {
     struct Case {
         int level;
-        std::vector<const char*> entries;  // under Canvas/PrePlay/Goals
+        std::vector<std::string> pictures;  // the entries' pictures, left to right
+        std::vector<std::string> counts;
     } cases[] = {
-        {27, {"Ingr/Ingr1", "Blocks"}},
-        {28, {"Ingr/Ingr1", "Ingr/Ingr2", "Blocks"}},
-        {32, {"Ingr/Ingr1", "Blocks"}},
-        {4, {"Blocks"}},
+        {27, {"ingredient_1", "icon_block"}, {"6", "54"}},
+        {28, {"item_red", "item_green", "icon_block"}, {"105", "105", "35"}},
+        {32, {"ingredient_1", "icon_block", "item_blue"}, {"10", "63", "95"}},
+        {12, {"icon_block", "item_red", "score"}, {"12", "20", "16000"}},
+        {4, {"icon_block"}, {"25"}},
     };
     for (const Case& c : cases) {
         GameScene app;
@@ -122,32 +182,49 @@ TEST(PrePlayTest, OnTheShippedLevelsNoGoalEntryCoversAnother) {
         app.engine().Advance(0.2);
         pw::World& world = app.engine().world();
         const pw::Vec2 screen = app.engine().ScreenSize();
-        // The picture and the count of each entry, with the entry they belong to.
-        std::vector<std::pair<size_t, pw::ScreenRect>> parts;
-        for (size_t e = 0; e < c.entries.size(); ++e) {
-            pw::GameObject* o = world.FindPath(std::string("Canvas/PrePlay/Goals/") + c.entries[e]);
-            ASSERT_TRUE(o && o->activeInHierarchy()) << "level " << c.level << ": " << c.entries[e];
-            for (const auto& child : o->children()) parts.emplace_back(e, pw::UILayout::RectOf(*child, screen));
-        }
-        int shownEntries = 0;
-        for (const char* entry : {"Ingr/Ingr1", "Ingr/Ingr2", "Blocks", "Score"}) {
-            const pw::GameObject* o = world.FindPath(std::string("Canvas/PrePlay/Goals/") + entry);
-            shownEntries += o && o->activeInHierarchy();
-        }
-        EXPECT_EQ(shownEntries, static_cast<int>(c.entries.size())) << "level " << c.level;
-        for (size_t i = 0; i < parts.size(); ++i)
-            for (size_t j = i + 1; j < parts.size(); ++j) {
-                if (parts[i].first == parts[j].first) continue;
-                const pw::ScreenRect& a = parts[i].second;
-                const pw::ScreenRect& b = parts[j].second;
-                const bool apart = std::abs(a.centre.x - b.centre.x) * 2 >= a.size.x + b.size.x ||
-                                   std::abs(a.centre.y - b.centre.y) * 2 >= a.size.y + b.size.y;
-                EXPECT_TRUE(apart) << "level " << c.level << ": part " << i << " covers part " << j;
+        // Every shown entry: the goals' own, and the slots inside "Ingr".
+        struct Entry {
+            float x;
+            std::string picture, count;
+            std::vector<pw::ScreenRect> parts;
+        };
+        std::vector<Entry> entries;
+        const auto take = [&](const pw::GameObject& holder) {
+            for (const auto& o : holder.children()) {
+                if (!o->activeSelf() || o->name == "Ingr") continue;
+                Entry e{pw::UILayout::RectOf(*o, screen).centre.x, "", "", {}};
+                for (const auto& part : o->children()) {
+                    e.parts.push_back(pw::UILayout::RectOf(*part, screen));
+                    if (auto* image = part->GetComponent<pw::Image>()) e.picture = image->picture;
+                    if (auto* text = part->GetComponent<pw::Text>()) e.count = text->text;
+                }
+                entries.push_back(std::move(e));
             }
-        if (c.entries.size() == 1) {
-            const pw::ScreenRect panel = pw::UILayout::RectOf(*world.FindPath("Canvas/PrePlay"), screen);
-            EXPECT_NEAR(parts[0].second.centre.x, panel.centre.x, 0.5f) << "level " << c.level;
+        };
+        pw::GameObject* goals = world.FindPath("Canvas/PrePlay/Goals");
+        ASSERT_NE(goals, nullptr);
+        take(*goals);
+        if (pw::GameObject* ingr = goals->Find("Ingr"); ingr && ingr->activeSelf()) take(*ingr);
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.x < b.x; });
+        std::vector<std::string> pictures, counts;
+        for (const Entry& e : entries) {
+            pictures.push_back(e.picture);
+            counts.push_back(e.count);
         }
+        EXPECT_EQ(pictures, c.pictures) << "level " << c.level;
+        EXPECT_EQ(counts, c.counts) << "level " << c.level;
+        for (size_t i = 0; i < entries.size(); ++i)
+            for (size_t j = i + 1; j < entries.size(); ++j)
+                for (const pw::ScreenRect& a : entries[i].parts)
+                    for (const pw::ScreenRect& b : entries[j].parts) {
+                        const bool apart = std::abs(a.centre.x - b.centre.x) * 2 >= a.size.x + b.size.x ||
+                                           std::abs(a.centre.y - b.centre.y) * 2 >= a.size.y + b.size.y;
+                        EXPECT_TRUE(apart) << "level " << c.level << ": " << entries[i].picture << " and "
+                                           << entries[j].picture << " cover each other";
+                    }
+        if (entries.empty()) continue;
+        const pw::ScreenRect panel = pw::UILayout::RectOf(*world.FindPath("Canvas/PrePlay"), screen);
+        EXPECT_NEAR((entries.front().x + entries.back().x) / 2, panel.centre.x, 0.5f) << "level " << c.level;
     }
 }
 
