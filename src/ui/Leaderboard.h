@@ -53,7 +53,6 @@ public:
 
 private:
     pw::Task GetUserRanking();
-    pw::Task UntilThen(float seconds);
     void SetRefreshUsable(bool usable);
     void ScrollBy(float amount);
     void PlaceRows();
