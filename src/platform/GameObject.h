@@ -29,6 +29,7 @@ class Component {
 public:
     Component();
     virtual ~Component() = default;
+    Component& operator=(const Component&) = delete;
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -66,6 +67,11 @@ public:
     [[nodiscard]] Task WaitUnscaled(double seconds) const;
 
 protected:
+    // A copy takes the fields of a configured component that belongs to no object (the
+    // template loader's ready copies); it belongs to no object, has no step sequences and
+    // has not woken.
+    Component(const Component& other) : Component() { enabled = other.enabled; }
+
     enum class Stage { Update, FixedUpdate, LateUpdate };
     // A component with nothing to do until something changes rests: the stage stops
     // calling it until WakeStage, and then calls it in its old place in the order.

@@ -145,11 +145,39 @@ GameObject* BuildBase(World& world, const std::string& base, const nlohmann::jso
     return o;
 }
 
+namespace {
+
+template <class T>
+Component* Existing(GameObject* o) {
+    return o->GetComponent<T>();
+}
+template <class T>
+std::unique_ptr<Component> Make() {
+    return std::make_unique<T>();
+}
+template <class T>
+std::unique_ptr<Component> CopyOf(const Component& configured) {
+    return std::make_unique<T>(static_cast<const T&>(configured));
+}
+// A kind whose configured fields are plain values, which a copy may take over.
+template <class T>
+constexpr Shorthand Copyable(const char* key, const char* type) {
+    return {key, type, &Ensure<T>, false, &Existing<T>, &Make<T>, &CopyOf<T>};
+}
+
+}  // namespace
+
 const Shorthand kShorthands[8] = {
-    {"sprite", "SpriteRenderer", &Ensure<SpriteRenderer>, false}, {"canvas", "Canvas", &Ensure<Canvas>, false},
-    {"group", "CanvasGroup", &Ensure<CanvasGroup>, false},        {"image", "Image", &Ensure<Image>, false},
-    {"text", "Text", &Ensure<Text>, false},                       {"button", "Button", &Ensure<Button>, false},
-    {"collider", "BoxCollider2D", &Ensure<BoxCollider2D>, false}, {"animator", "Animator", &Ensure<Animator>, true},
+    Copyable<SpriteRenderer>("sprite", "SpriteRenderer"),
+    Copyable<Canvas>("canvas", "Canvas"),
+    Copyable<CanvasGroup>("group", "CanvasGroup"),
+    Copyable<Image>("image", "Image"),
+    Copyable<Text>("text", "Text"),
+    Copyable<Button>("button", "Button"),
+    Copyable<BoxCollider2D>("collider", "BoxCollider2D"),
+    // Reading its three fields costs little, and it holds a running state machine that a
+    // copy is better not trusted with.
+    {"animator", "Animator", &Ensure<Animator>, true, nullptr, nullptr, nullptr},
 };
 
 namespace {

@@ -41,6 +41,7 @@ public:
     void Reference(std::string path, std::function<void(GameObject*)> set);
     void Fail(const std::string& why) { errors.push_back(why); }
     void SetRoot(GameObject* treeRoot) { root = treeRoot; }
+    bool HasPendingReferences() const { return !pending.empty(); }
 
     // Used by the loader.
     void ResolveAll();

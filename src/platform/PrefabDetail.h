@@ -3,6 +3,7 @@
 // from the ready form of that record (PrefabReady.h). Both must refuse, report and configure
 // alike, so the pieces they share live here. Not for use outside the loader.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,11 @@ struct Shorthand {
     // The object's component of that kind, added when it has none.
     Component* (*ensure)(GameObject*);
     bool acceptsName;  // may be a string alone (an animator named by its controller)
+    // For a kind whose fields are plain values: whether the object has one, a new one, and
+    // a copy of a configured one (null for the other kinds).
+    Component* (*existing)(GameObject*);
+    std::unique_ptr<Component> (*make)();
+    std::unique_ptr<Component> (*copy)(const Component&);
 };
 extern const Shorthand kShorthands[8];
 

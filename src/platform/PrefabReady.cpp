@@ -42,7 +42,25 @@ ReadyRecord Prepare(const nlohmann::json& r, LoadContext& scratch) {
             Refuse(r, kind.key, "");
             continue;
         }
-        out.parts.push_back({kind.ensure, nullptr, &*found, &r, kind.key, kind.type});
+        ReadyPart part;
+        part.ensure = kind.ensure;
+        part.fields = &*found;
+        part.record = &r;
+        part.key = kind.key;
+        part.type = kind.type;
+        if (kind.copy) {
+            // Its refusals are the component's own, left to be reported when it is built.
+            LoadContext trial(scratch.world(), nullptr, {});
+            ReportFieldsTo report(trial, nullptr);
+            std::unique_ptr<Component> prototype = kind.make();
+            Configure(*prototype, *found, r, kind.key, kind.type, trial);
+            if (trial.errors.empty() && !trial.HasPendingReferences()) {
+                part.prototype = std::move(prototype);
+                part.existing = kind.existing;
+                part.copy = kind.copy;
+            }
+        }
+        out.parts.push_back(std::move(part));
     }
     if (const nlohmann::json* components = ListAt(r, "components")) {
         for (const auto& c : *components) {
@@ -58,7 +76,13 @@ ReadyRecord Prepare(const nlohmann::json& r, LoadContext& scratch) {
                 continue;
             }
             const bool given = fields != c.end();
-            out.parts.push_back({nullptr, make, given ? &*fields : &NoFields(), &c, given ? "fields" : "", std::move(type)});
+            ReadyPart part;
+            part.make = make;
+            part.fields = given ? &*fields : &NoFields();
+            part.record = &c;
+            part.key = given ? "fields" : "";
+            part.type = std::move(type);
+            out.parts.push_back(std::move(part));
         }
     }
     const nlohmann::json* children = ListAt(r, "children");
@@ -129,6 +153,10 @@ GameObject* BuildReady(World& world, const ReadyRecord& r, GameObject* parent, L
         if (r.size) o->rect.size = *r.size;
     }
     for (const ReadyPart& part : r.parts) {
+        if (part.prototype && !part.existing(o)) {
+            o->AttachComponent(part.copy(*part.prototype));
+            continue;
+        }
         if (part.ensure) {
             Configure(*part.ensure(o), *part.fields, *part.record, part.key, part.type, ctx);
             continue;

@@ -30,6 +30,11 @@ struct ReadyPart {
     const nlohmann::json* record = nullptr;            // where a failed reader is reported
     const char* key = "";
     std::string type;
+    // A shorthand's component configured once, when its reader refused nothing and asked
+    // for no reference: an object without one of that kind gets a copy.
+    std::unique_ptr<const Component> prototype;
+    Component* (*existing)(GameObject*) = nullptr;
+    std::unique_ptr<Component> (*copy)(const Component&) = nullptr;
 };
 
 struct ReadyRecord {

@@ -139,6 +139,15 @@ TEST_F(PrefabTest, ACopyFromTheReadyTemplateIsTheCopyItsJsonBuilds) {
     const std::string expected = Describe(*fromJson);
     EXPECT_EQ(Describe(*first), expected);
     EXPECT_EQ(Describe(*second), expected);
+    // Copies share nothing with each other or with what they were copied from.
+    pw::GameObject* label = second->Find("Label");
+    ASSERT_NE(label, nullptr);
+    pw::Text* text = label->GetComponent<pw::Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->gameObject(), label);
+    first->Find("Label")->GetComponent<pw::Text>()->text = "changed";
+    EXPECT_EQ(text->text, "Hi");
+    EXPECT_EQ(w.Instantiate("Prefabs/Full")->Find("Label")->GetComponent<pw::Text>()->text, "Hi");
     // The description must show what the overrides did, or the comparison proves little.
     EXPECT_NE(expected.find("Shown tag=Other active=0"), std::string::npos) << expected;
     EXPECT_NE(expected.find("[sprite item_red 3 5 0] [spinner 1 Glow]"), std::string::npos) << expected;
