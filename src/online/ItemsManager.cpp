@@ -136,6 +136,7 @@ void ItemsManager::Start() {
         world().tweens().Start(panel, Fade(0, 0.01f, [held] { Show(held, false); }));
     }
     ShowBox(boxclose);
+    ShowButton();
 }
 
 void ItemsManager::Update() {
@@ -204,8 +205,15 @@ void ItemsManager::ShowBox(const std::string& picture) {
 void ItemsManager::SetButton(bool usable) {
     pw::GameObject* o = btnBox.get();
     if (auto* button = o ? o->GetComponent<pw::Button>() : nullptr) button->interactable = usable;
-    // Greyed while a box opens, so a press that does nothing does not look like a fault.
-    if (auto* image = o ? o->GetComponent<pw::Image>() : nullptr) image->color = usable ? pw::Color{} : kLocked;
+    ShowButton();
+}
+
+void ItemsManager::ShowButton() {
+    // Greyed while a box opens or none is held, so a press that does nothing does not look
+    // like a fault.
+    pw::GameObject* o = btnBox.get();
+    auto* image = o ? o->GetComponent<pw::Image>() : nullptr;
+    if (image) image->color = opening || Boxes() <= 0 ? kLocked : pw::Color{};
 }
 
 pw::Task ItemsManager::GetMyCandyBox() {
@@ -226,6 +234,7 @@ pw::Task ItemsManager::GetMyCandyBox() {
         if (!decoded || !decoded->data) throw DecodeError("the reply holds no box count");
         inventory = std::move(decoded);
         SetLabel(totalCandy, inventory->data->total_box);
+        ShowButton();
     } catch (const DecodeError& e) {
         pw::Log::Warning(std::string("candy box count does not decode: ") + e.what());
     }
@@ -349,8 +358,8 @@ void ItemsManager::Reward(const std::string& prefab, pw::Vec3 to) {
 
 void ItemsManager::CloseBox() {
     ShowBox(boxclose);
-    SetButton(true);
     opening = false;
+    SetButton(true);
 }
 
 void ItemsManager::UseItem() {

@@ -129,6 +129,7 @@ private:
     void ShowBox(const std::string& picture);
     void SetLabel(const pw::ObjectRef& label, int32_t count);
     void SetButton(bool usable);
+    void ShowButton();
     void Wire(const pw::ObjectRef& button, void (ItemsManager::*action)());
 
     bool opening = false;

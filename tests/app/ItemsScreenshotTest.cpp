@@ -1,6 +1,6 @@
 // The start screen's candy boxes in a real window against the real service: the inventory with
 // its counts, a box opening with its reward on the way to the tool, and the tool panel Play
-// offers, also after the service refused the tool; saved as PNGs in the build tree
+// offers, also after the service refused the tool, and the inventory with no box left; saved as PNGs in the build tree
 // (tests/app/screenshots).
 #include "../support/Screenshots.h"
 #include "app/GameApp.h"
@@ -64,7 +64,7 @@ protected:
 };
 
 TEST_F(ItemsScreenshotTest, TheInventoryWithItsCountsABoxOpeningAndTheToolOffer) {
-    NewPlayer("ann@example.com", {{"hearts", 4}, {"boxes", 3}, {"ScoreX2", 1}, {"ScoreX3", 2}});
+    const Player player = NewPlayer("ann@example.com", {{"hearts", 4}, {"boxes", 3}, {"ScoreX2", 1}, {"ScoreX3", 2}});
     ASSERT_EQ(PostJson("/__test/next", {{"box_code", "ScoreX2"}}).status, 200);
     engine().LoadScene("main");
     Frames(60);
@@ -90,6 +90,13 @@ TEST_F(ItemsScreenshotTest, TheInventoryWithItsCountsABoxOpeningAndTheToolOffer)
     Frames(30, false);
     pw::test::SaveShot(engine(), "inventory-opening.png");
     Frames(120);
+    // With no box left the button is greyed.
+    ASSERT_EQ(PostJson("/__test/counts", {{"user_id", std::stoi(player.id)}, {"boxes", 0}}).status, 200);
+    Press("CanvasGlobal/Inventory/Close");
+    Frames(40);
+    Press("Canvas/Bag");
+    Frames(40);
+    pw::test::SaveShot(engine(), "inventory-empty.png");
     Press("CanvasGlobal/Inventory/Close");
     Frames(40);
     Press("Canvas/PlayOnline");
