@@ -1,6 +1,7 @@
 #include "app/ScriptOnline.h"
 
 #include "online/DeleteManager.h"
+#include "app/ScriptContent.h"
 #include "app/ScriptRanking.h"
 #include "online/HeartControl.h"
 #include "online/ItemsManager.h"
@@ -117,6 +118,7 @@ nlohmann::json ScriptDumpOnline(pw::Engine* engine) {
     DumpInventory(d, *engine);
     d["server"] = engine->service().address;
     d["ranking"] = ScriptDumpRanking(*engine);
+    d["content"] = ScriptDumpContent(*engine);
     pw::GameObject* holder = engine->world().FindByName("UserControl");
     if (const auto* control = holder ? holder->GetComponent<UserControl>() : nullptr) {
         const pw::GameObject* panel = control->allGroup.get();

@@ -7,6 +7,7 @@
 
 #include "board/Item.h"
 #include "level/LevelManager.h"
+#include "online/SoidBlockControl.h"
 #include "platform/Engine.h"
 #include "platform/Sprite.h"
 #include "platform/UILayout.h"
@@ -137,6 +138,9 @@ void LevelManager::CheckCollectedTarget(pw::GameObject* obj) {
             // The picture carries the raised multiplier to the display, which shows it on landing.
             productShown = std::min(myProduct + 1, 8);
             if (pw::GameObject* picture = FlyingPicture(*this, *obj, 0.8f)) {
+                // The product the box turns into is the service's picture once it has arrived.
+                if (const online::SoidBlockControl* content = online::SoidBlockControl::sb)
+                    if (auto* sprite = picture->GetComponent<pw::SpriteRenderer>()) sprite->picture = content->productPre.picture;
                 const pw::Vec3 full = picture->localScale;
                 picture->localScale = {0, 0, 1};
                 ingredientFly = true;

@@ -75,6 +75,8 @@ void Engine::SetServerAddress(const std::string& address) {
     web->SetCaFile(serviceConfig.caFile);
 }
 
+bool Engine::serviceNamed() const { return !addressOption.empty() || store->HasKey("ServerAddress"); }
+
 void Engine::SetCaFile(const std::string& path) {
     caFileOption = path;
     serviceConfig = ServiceConfig::Resolve(addressOption, caFileOption, *store);

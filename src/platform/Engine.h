@@ -54,6 +54,9 @@ public:
     // line's choices, which win over the stored settings.
     const ServiceConfig& service();
     void SetServerAddress(const std::string& address);
+    // Whether this run was given a service (the command line's or the stored address) rather
+    // than falling back to the local default.
+    bool serviceNamed() const;
     void SetCaFile(const std::string& path);
     const EngineOptions& options() const { return opts; }
     bool headless() const { return opts.headless; }

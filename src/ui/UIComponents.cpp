@@ -1,5 +1,6 @@
 #include "ui/UIComponents.h"
 
+#include "online/ContentComponents.h"
 #include "online/DeleteManager.h"
 #include "online/HeartControl.h"
 #include "online/ItemsManager.h"
@@ -31,6 +32,7 @@
 #include "platform/InputField.h"
 
 void RegisterUIComponents() {
+    online::RegisterContentComponents();
     pw::ComponentRegistry::Register<AnimationManager>("AnimationManager");
     pw::ComponentRegistry::Register<Background>("Background");
     pw::ComponentRegistry::Register<BoostIcon>("BoostIcon");

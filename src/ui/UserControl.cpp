@@ -51,6 +51,9 @@ void UserControl::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
     ref("msg", msg);
     ref("fadebg", fadebg);
     ref("deleteBtn", deleteBtn);
+    ref("transform", transform);
+    term = pw::Fields::String(f, "term", term);
+    popupAddPref = pw::Fields::String(f, "popupAddPref", popupAddPref);
     if (f.contains("buttons") && f["buttons"].is_object())
         for (const auto& [path, action] : f["buttons"].items())
             if (action.is_string()) buttons.emplace_back(path, action.get<std::string>());
@@ -65,6 +68,7 @@ void UserControl::Start() {
     pw::Engine& engine = world().engine();
     online::AccountStore accounts(engine);
     typeReg = "mail";
+    if (!engine.settings().HasKey(online::Keys::Term)) ShowTerms(0.95f);
     // Guest play lasts until the start screen shows again.
     engine.settings().DeleteKey(online::Keys::Trial);
     if (MusicBase::Instance) {

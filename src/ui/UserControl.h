@@ -36,6 +36,9 @@ public:
     pw::ObjectRef msg;        // the object holding the scene's PopupMsg
     pw::ObjectRef fadebg;     // covers the screen while the account is being deleted
     pw::ObjectRef deleteBtn;  // the home screen's delete-account button, shown while signed in
+    std::string term;          // template of the terms-of-service pop-up
+    std::string popupAddPref;  // template of the advertisement pop-up
+    pw::ObjectRef transform;   // where those pop-ups are made
 
     // Buttons of the account panel, by path, and the operation each starts (Submit, CallRegister,
     // MoveOut, MoveOutRegister, RegisterCheck, SendOtp, SelectMail, SelectPhone).
@@ -65,6 +68,11 @@ public:
     void SendOtp();
     void LogOut();
     void GetUserForPlay();
+    // The terms-of-service pop-up; `startScale` 0.95 as the start screen opens it, else the
+    // template's own scale.
+    void ShowTerms(float startScale = 0);
+    // The advertisement the last sign-in reply offers.
+    void CreateAdd();
     void DeleteUser();
     void CallDelete() override;
     // Fetches the profile again and starts a level with it. No control offers it: Play goes

@@ -88,7 +88,7 @@ std::string UserControl::Typed(const pw::ObjectRef& field) const {
 }
 
 void UserControl::CallLogin() {
-    // The terms of service join the sign-in with the server's content.
+    ShowTerms();
     MoveIn();
 }
 
@@ -202,7 +202,7 @@ pw::Task UserControl::Login(bool fromForm) {
         }
         // No advertisement is due without a descriptor that says so.
         if (data->popup && data->popup->status && data->popup->image && !data->popup->image->empty())
-            pw::Log::Info("sign-in: an advertisement is offered");
+            CreateAdd();
         MoveOut();
     } catch (const std::exception& e) {
         pw::Log::Warning(std::string("error ") + e.what());

@@ -61,11 +61,14 @@ protected:
             if (r["path"] == online::Paths::Signin) found.push_back(r);
         return found;
     }
-    // Requests that reached the service, beyond the fixture's own version checks.
+    // Account requests that reached the service: not the content every screen asks for (the
+    // version, the background, the solid-block pictures) nor the fixture's hooks.
     int ServiceRequests() {
         int count = 0;
         for (const json& r : json::parse(Get("/__test/requests").body))
-            if (r["path"] != online::Paths::Version && r["path"] != "/__test/requests") ++count;
+            if (r["path"] != online::Paths::Version && r["path"] != online::Paths::Background && r["path"] != online::Paths::Images &&
+                !r["path"].get<std::string>().starts_with("/static/") && r["path"] != "/__test/requests")
+                ++count;
         return count;
     }
     // Every file of the game's data folder: the settings, their journal, the log.

@@ -278,6 +278,9 @@ void PlayThroughWindow(WayIn way) {
 
         p.engine().LoadScene("main");
         p.Frames(30);
+        // A new player first agrees to the terms of service.
+        p.Click("CanvasGlobal/TermOfService/Agree");
+        p.Frames(2);
         if (way == WayIn::Play) {
             p.Save("playthrough_start.png");
             p.Click("Canvas/Trial");

@@ -41,6 +41,8 @@ TEST_F(UserControlTest, TrialPlayStartsTheStoredLevelAsAGuest) {
 }
 
 TEST_F(UserControlTest, TheBackKeyLeavesTheGameFromTheStartScreenUnlessAPopupIsOpen) {
+    // A first start's terms of service are a pop-up too; this player agreed to them before.
+    engine().settings().SetString("term", "term");
     engine().LoadScene("main");
     engine().RunFrame();
     Press("Canvas/Settings");
