@@ -207,6 +207,18 @@ static std::shared_ptr<const Animator::Controller> ReadController(Resources& res
         machine->transitions.push_back(std::move(tr));
     }
     machine->start = Fields::String(*j, "start", machine->states.empty() ? "" : machine->states.begin()->first);
+    // The map's nodes stay where they are, so states can point at each other.
+    for (auto& [name, state] : machine->states) {
+        state.name = &name;
+        auto next = machine->states.find(state.next);
+        state.nextState = state.next.empty() || next == machine->states.end() ? nullptr : &next->second;
+    }
+    for (Animator::Transition& tr : machine->transitions) {
+        auto from = machine->states.find(tr.from);
+        tr.fromAny = tr.from == "any";
+        tr.fromState = tr.fromAny || from == machine->states.end() ? nullptr : &from->second;
+        tr.toState = &machine->states.find(tr.to)->second;
+    }
     cache[res.root().string() + "|" + path] = machine;
     return machine;
 }
@@ -242,7 +254,10 @@ int Animator::GetInteger(const std::string& name) const {
     return it == ints.end() ? 0 : it->second;
 }
 
-const std::string& Animator::CurrentState() const { return current; }
+const std::string& Animator::CurrentState() const {
+    static const std::string none;
+    return currentState ? *currentState->name : none;
+}
 
 bool Animator::Play(const std::string& state) {
     if (!machine || !machine->states.count(state)) return false;
@@ -253,18 +268,20 @@ bool Animator::Play(const std::string& state) {
 void Animator::Enter(const std::string& state) {
     auto it = machine->states.find(state);
     if (it == machine->states.end()) return;
-    current = state;
-    currentState = &it->second;
+    Enter(it->second);
+}
+
+void Animator::Enter(const State& state) {
+    currentState = &state;
     stateTime = 0;
     MarkDirty();
     if (!currentState->clip.curves.empty()) currentState->clip.Sample(*gameObject(), 0, alphaTargets);
     FireEvents(currentState->clip, *gameObject(), -1, 0, eventsToParent);
 }
 
-bool Animator::Allowed(const Transition& t) {
-    if (t.from != "any" && t.from != current) return false;
-    if (t.from == "any" && t.to == current && t.trigger.empty()) return false;
-    if (!t.trigger.empty()) return triggers.count(t.trigger) > 0;
+bool Animator::Allowed(const Transition& t) const {
+    if (t.fromAny ? t.toState == currentState && t.trigger.empty() : t.fromState != currentState) return false;
+    if (!t.trigger.empty()) return !triggers.empty() && triggers.count(t.trigger) > 0;
     if (!t.boolName.empty()) return GetBool(t.boolName) == t.boolValue;
     if (!t.intName.empty()) return GetInteger(t.intName) == t.intValue;
     return false;
@@ -292,7 +309,7 @@ void Animator::Advance() {
         for (const Transition& t : machine->transitions) {
             if (Allowed(t)) {
                 if (!t.trigger.empty()) triggers.erase(t.trigger);
-                Enter(t.to);
+                Enter(*t.toState);
                 break;
             }
         }
@@ -321,7 +338,7 @@ void Animator::Advance() {
     if (!clip.curves.empty()) clip.Sample(*gameObject(), t, alphaTargets);
     const State* was = currentState;
     FireEvents(clip, *gameObject(), before, t, eventsToParent);
-    if (stateTime >= length && currentState == was && !was->next.empty()) Enter(was->next);
+    if (stateTime >= length && currentState == was && was->nextState) Enter(*was->nextState);
 }
 
 }  // namespace pw

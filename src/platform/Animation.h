@@ -115,16 +115,23 @@ public:
     void Awake() override;
     void LateUpdate() override;
 
+    struct State;
     struct Transition {
         std::string from;  // "any" for every state
         std::string to;
         std::string trigger, boolName, intName;
         bool boolValue = true;
         int intValue = 0;
+        // The states the names stand for, looked up once with the controller.
+        bool fromAny = true;
+        const State* fromState = nullptr;  // null for "any" and for a name no state has
+        const State* toState = nullptr;
     };
     struct State {
         AnimationClip clip;
         std::string next;  // entered when a non-looping clip ends
+        const std::string* name = nullptr;  // its key in the controller
+        const State* nextState = nullptr;
     };
     struct Controller {
         std::map<std::string, State> states;
@@ -134,7 +141,8 @@ public:
 
 private:
     void Enter(const std::string& state);
-    bool Allowed(const Transition& t);
+    void Enter(const State& state);
+    bool Allowed(const Transition& t) const;
     // A parameter or the state changed: the transitions need a look at the next pass.
     void MarkDirty() {
         dirty = true;
@@ -144,7 +152,6 @@ private:
     // Whether further passes would change nothing until a parameter or the state changes.
     bool Resting() const;
     std::shared_ptr<const Controller> machine;
-    std::string current;
     const State* currentState = nullptr;
     float stateTime = 0;
     bool dirty = true;

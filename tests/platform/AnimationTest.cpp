@@ -112,4 +112,51 @@ TEST(AnimationTest, AnAnimatorAtRestWakesOnATriggerAndFadesWhatTheObjectHasNow) 
     std::filesystem::remove_all(dir);
 }
 
+// The transition rules an animator's controller is read with: a named state only from that
+// state, "any" from every state but never back into the current one without a trigger, a
+// state name no state has never, and the first transition that applies wins.
+TEST(AnimationTest, AnAnimatorsTransitionsApplyFromTheirStatesInOrder) {
+    auto dir = std::filesystem::temp_directory_path() / ("pw-anim-rules-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Animators");
+    std::ofstream(dir / "Animators" / "Rules.json") << R"({
+      "start": "a",
+      "states": {
+        "a": { "clip": { "length": 1, "loop": true, "events": [ { "time": 0, "name": "a" } ] } },
+        "b": { "clip": { "length": 1, "loop": true, "events": [ { "time": 0, "name": "b" } ] } },
+        "c": { "clip": { "length": 1, "loop": true, "events": [ { "time": 0, "name": "c" } ] } }
+      },
+      "transitions": [
+        { "from": "ghost", "to": "c", "bool": "go" },
+        { "from": "any", "to": "b", "bool": "toB" },
+        { "from": "b", "to": "a", "trigger": "back" },
+        { "from": "b", "to": "c", "trigger": "back" },
+        { "from": "a", "to": "c", "int": "n", "equals": 2 }
+      ] })";
+    {
+        pw::Engine engine{pw::EngineOptions{true, "", dir.string()}};
+        pw::GameObject* object = engine.world().CreateObject("o");
+        auto* log = object->AddComponent<EventLog>();
+        auto* animator = object->AddComponent<pw::Animator>();
+        animator->controller = "Animators/Rules";
+        animator->Awake();
+        animator->SetBool("go", true);
+        animator->SetInteger("n", 1);
+        engine.Advance(0.1);
+        EXPECT_EQ(animator->CurrentState(), "a") << "no state is called ghost; n is not 2";
+        animator->SetBool("toB", true);
+        engine.Advance(0.1);
+        EXPECT_EQ(animator->CurrentState(), "b");
+        animator->SetInteger("n", 2);
+        engine.Advance(0.1);
+        EXPECT_EQ(animator->CurrentState(), "b") << "any does not enter b again, and n counts from a only";
+        animator->SetBool("toB", false);
+        animator->SetTrigger("back");
+        engine.Advance(0.1);
+        // b -> a takes the trigger before b -> c sees it; from a, n = 2 leads on to c.
+        EXPECT_EQ(animator->CurrentState(), "c");
+        EXPECT_EQ(log->events, (std::vector<std::string>{"a", "b", "a", "c"}));
+    }
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
