@@ -11,7 +11,9 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -151,8 +153,8 @@ struct Flow {
     const char* path;
     bool signedIn;
     bool reads;
-    const char* setup;   // script lines before the settings are read
-    const char* action;  // script lines that send the request; "refresh" calls the profile refresh
+    std::function<void()> setup;   // before the settings are read
+    std::function<void()> action;  // sends the request
     const char* scene;
 };
 
@@ -161,20 +163,46 @@ TEST_F(OnlineFaultsTest, EachFaultOnEachRequestLeavesTheGameRunningAndTheStoredS
     engine().http().SetLimits([] {
         pw::HttpLimits limits;
         limits.textSeconds = 1;
+        limits.pictureSeconds = 1;
         return limits;
     }());
     const std::string reg = "Canvas/AllGroup/RegisterGroup/RegGroup/";
     const std::string registration = "press Canvas/Login\nwait 0.6\npress Canvas/AllGroup/LoginGroup/Register\ntype " +
                                      reg + "MailGroup/Email new@example.com\ntype " + reg + "PassA fresh pass 9\ntype " +
                                      reg + "PassB fresh pass 9\npress " + reg + "Send\nwait 2\n";
+    auto script = [this](std::string lines) { return [this, lines] { Run(lines); }; };
+    const auto nothing = [] {};
+    const auto start = script("scene main\nwait 2\n");
+    // A won level opens the result panel, which sends the score; the level's own results are
+    // stored the first time, so a second win with the same score changes nothing of them.
+    const auto win = [this] {
+        Run("level 1\n");
+        LevelManager::Score = 4321;
+        LevelManager::THIS->gameStatus(GameState::Win);
+        Run("wait 3\n");
+    };
+    const auto ranking = script("press Canvas/Ranking\nwait 2\n");
     const Flow flows[] = {
-        {"automatic sign-in", online::Paths::Signin, true, true, "", "scene main\nwait 2\n", "main"},
-        {"heart count", online::Paths::CheckHeart, true, true, "", "scene main\nwait 2\n", "main"},
-        {"heart spend", online::Paths::UseHeart, true, true, "level 1\nwait 1\n", "level 1\nwait 2\n", "game"},
-        {"profile refresh", online::Paths::Profile, true, true, "", "refresh", "main"},
-        {"deletion", online::Paths::DeleteAccount, true, false, "",
-         "press Canvas/DeleteAccount\npress CanvasGlobal/Msg/Ok\nwait 2\n", "main"},
-        {"registration", online::Paths::Register, false, false, "", registration.c_str(), "main"},
+        {"automatic sign-in", online::Paths::Signin, true, true, nothing, start, "main"},
+        {"heart count", online::Paths::CheckHeart, true, true, nothing, start, "main"},
+        {"candy box count", online::Paths::CandyBox, true, true, nothing, start, "main"},
+        {"tool counts", online::Paths::ExtraTool, true, true, nothing, start, "main"},
+        {"box opening", online::Paths::OpenCandyBox, true, true, nothing,
+         script("press Canvas/Bag\nwait 0.6\npress CanvasGlobal/Inventory/Open\nwait 2.5\n"), "main"},
+        {"heart spend", online::Paths::UseHeart, true, true, script("level 1\nwait 1\n"), script("level 1\nwait 2\n"), "game"},
+        {"score upload", online::Paths::SaveScore, true, true, win, win, "game"},
+        {"ranking", online::Paths::Ranking, true, true, nothing, ranking, "main"},
+        // The ranking shows the player's own row once a score is in, with its picture.
+        {"ranking picture", "/static/avatar.png", true, true, [&] { win(); start(); }, ranking, "main"},
+        {"profile refresh", online::Paths::Profile, true, true, nothing,
+         [this] {
+             engine().world().FindByName("UserControl")->GetComponent<UserControl>()->GetUserProfile();
+             Run("wait 2\n");
+         },
+         "main"},
+        {"deletion", online::Paths::DeleteAccount, true, false, nothing,
+         script("press Canvas/DeleteAccount\npress CanvasGlobal/Msg/Ok\nwait 2\n"), "main"},
+        {"registration", online::Paths::Register, false, false, nothing, script(registration), "main"},
     };
     int n = 0;
     for (const Flow& flow : flows) {
@@ -185,16 +213,19 @@ TEST_F(OnlineFaultsTest, EachFaultOnEachRequestLeavesTheGameRunningAndTheStoredS
             engine().settings().SetInt("Score1", 1234);  // progress of the player's own
             if (flow.signedIn) HoldAccount("p" + std::to_string(++n) + "@example.com");
             Run("scene main\nwait 2\n");
-            Run(flow.setup);
+            flow.setup();
             const std::map<std::string, std::string> before = Stored();
+            const size_t sent = Requests(flow.path).size();
             Arm(f, flow.path);
-            if (std::string(flow.action) == "refresh") {
-                engine().world().FindByName("UserControl")->GetComponent<UserControl>()->GetUserProfile();
-                Run("wait 2\n");
-            } else {
-                Run(flow.action);
-            }
+            flow.action();
             Disarm();
+            // The fault met the request it was armed for (a refused one never arrives).
+            if (f.kind != Kind::Refused) {
+                // The service logs a request once it has answered it, late ones too.
+                for (int i = 0; i < 30 && Requests(flow.path).size() <= sent; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                EXPECT_GT(Requests(flow.path).size(), sent) << what << ": not sent";
+            }
             Run("wait 0.5\n");  // still running, frames and all
             EXPECT_EQ(Dump()["scene"], flow.scene) << what;
             std::map<std::string, std::string> after = Stored();

@@ -1,5 +1,6 @@
-// After a session of the real program that signs in, counts and spends hearts, plays, signs in
-// again at the next start, starts a registration and deletes the account, neither the password
+// After a session of the real program that signs in, counts and spends hearts, opens a candy
+// box, looks at the ranking, wins a level whose score goes up, signs in again at the next
+// start, starts a registration and deletes the account, neither the password
 // nor any token the service gave is found in the data folder (settings.db, its journal, the
 // log), on the program's output with --verbose, or on the command line or in the environment
 // of the program and of anything it started.
@@ -62,7 +63,12 @@ TEST_F(SecretsScanTest, APasswordOrTokenIsNowhereAfterASessionThroughEveryFlow) 
         "type Canvas/AllGroup/LoginGroup/Password " + password + "\n"
         "press Canvas/AllGroup/LoginGroup/Send\nwait 20\n"
         "expect online.account true\nexpect online.hearts 3\n"
-        "press Canvas/PlayOnline\nwait 20\nexpect scene game\n"
+        "press Canvas/Bag\nwait 0.6\npress CanvasGlobal/Inventory/Open\nwait 20\nexpect online.boxes 0\n"
+        "press CanvasGlobal/Inventory/Close\nwait 1\n"
+        "press Canvas/Ranking\nwait 20\npress CanvasGlobal/Leaderboard/Popup/Close\nwait 1\n"
+        // Level 1's clock runs out into a win, and the result panel sends the score.
+        "press Canvas/PlayOnline\nwait 20\nexpect scene game\nwait 90\nexpect state Win\nwait 5\n"
+        "expect online.ranking.uploads 1\n"
         "scene main\nwait 20\nexpect online.account true\n"
         "press Canvas/Logout\nwait 1\npress Canvas/Login\nwait 0.6\npress Canvas/AllGroup/LoginGroup/Register\n"
         "type " + reg + "RegGroup/MailGroup/Email new@example.com\n"
