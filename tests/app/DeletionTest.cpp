@@ -36,6 +36,7 @@ TEST_F(DeletionTest, TheStartScreensDeletionSignsOutBeforeItShowsSuccess) {
         const Player player = NewPlayer(name);
         SignIn(name);
         ASSERT_TRUE(Online()["deletion"]["button"]) << leave;
+        engine().settings().SetInt(online::Keys::ScoreDubble, 2);  // a tool bought for the next level
         Run("press Canvas/DeleteAccount\n");
         EXPECT_EQ(Online()["deletion"]["message"], "Do you want to delete account?");
         EXPECT_EQ(Online()["deletion"]["status"], "delete");
@@ -44,6 +45,7 @@ TEST_F(DeletionTest, TheStartScreensDeletionSignsOutBeforeItShowsSuccess) {
         EXPECT_EQ(deletion["message"], "success") << leave;
         EXPECT_FALSE(deletion["dimmed"]) << leave;
         EXPECT_FALSE(HoldsAccount()) << leave;  // already, before the player answers the news
+        EXPECT_FALSE(engine().settings().HasKey(online::Keys::ScoreDubble)) << leave;
         EXPECT_FALSE(ServiceSignsIn(name)) << leave;
         EXPECT_EQ(Get(std::string(online::Paths::CheckHeart) + player.Query()).status, 401) << leave;
 
@@ -143,6 +145,9 @@ TEST_F(DeletionTest, AFailedDeletionLeavesTheAccountAndGivesTheScreenBack) {
 TEST_F(DeletionTest, AGuestHasNoButtonAndWithoutAnAccountNothingIsSent) {
     Run("scene main\n");
     EXPECT_FALSE(Online()["deletion"]["button"]);  // signed out: the start screen offers none
+    Control().CallDelete();
+    Run("wait 0.5\n");
+    EXPECT_FALSE(Online()["deletion"]["dimmed"]);
     Run("press Canvas/Trial\nwait 0.5\n");
     ASSERT_EQ(Dump()["scene"], "game");
     EXPECT_FALSE(Online()["deletion"]["button"]);
