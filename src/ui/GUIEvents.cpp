@@ -1,8 +1,10 @@
 #include "ui/GUIEvents.h"
 
 #include "level/LevelManager.h"
+#include "online/HeartControl.h"
 #include "online/WebApi.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/Prefab.h"
 #include "platform/Widgets.h"
 #include "sound/SoundBase.h"
@@ -59,11 +61,20 @@ void GUIEvents::Pause() {
 void GUIEvents::BuyLifeShop() { LifeShop::BuyLifeShop(world()); }
 
 void GUIEvents::Map() {
-    Click();
     pw::Engine& engine = world().engine();
-    // Without an account the levels picked there are a guest's, as trial play's are; a
-    // signed-in player's each spend a heart when they start, as the levels after a win do.
-    if (!online::AccountStore(engine).SignedIn()) engine.settings().SetString(online::Keys::Trial, "trial");
+    const online::AccountStore accounts(engine);
+    if (accounts.SignedIn()) {
+        // A signed-in player reaches the levels as Play lets them: with the account's record
+        // and a heart the service counted. Each level started there spends a heart.
+        if (!accounts.HasDatauser() || online::HeartControl::Available() < 1) {
+            pw::Log::Info("Map: no heart available");
+            return;
+        }
+    } else {
+        // Without an account the levels picked there are a guest's, as trial play's are.
+        engine.settings().SetString(online::Keys::Trial, "trial");
+    }
+    Click();
     pw::GameObject* loading = gameObject()->Find("Loading");
     if (!loading) loading = world().FindPath("Canvas/Loading");
     if (loading) loading->SetActive(true);

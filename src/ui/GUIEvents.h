@@ -17,6 +17,7 @@ public:
     void Play();
     void Pause();
     void BuyLifeShop();
-    // Opens the level screen on the map, as a guest unless signed in.
+    // Opens the level screen on the map: as a guest unless signed in, and for a signed-in
+    // player only with a heart to spend, as Play.
     void Map();
 };

@@ -16,6 +16,8 @@
 #include "map/MapLevel.h"
 #include "map/Path.h"
 #include "map/WaypointsMover.h"
+#include "online/HeartControl.h"
+#include "online/WebApi.h"
 #include "platform/Log.h"
 #include "platform/Widgets.h"
 #include "../platform/TempFolder.h"
@@ -328,6 +330,29 @@ TEST_F(MapFromStartTest, TheBackKeyOnTheBareMapLeavesTheGameAndClosesAPlayMenuFi
     engine().input().ReleaseKey(pw::Key::Back);
     engine().RunFrame(1.0 / 60.0);
     EXPECT_TRUE(engine().quitting());
+}
+
+// A signed-in player's Map keeps Play's rule: no level screen without a heart the service
+// counted; with one, the map opens and the player is not taken for a guest.
+TEST_F(MapFromStartTest, ASignedInPlayersMapWaitsForAHeartAsPlayDoes) {
+    pw::StoredSettings& store = engine().settings();
+    store.SetString(online::Keys::Login, "1");
+    engine().LoadScene("main");
+    engine().RunFrame(1.0 / 60.0);
+    ASSERT_NO_FATAL_FAILURE(Press("Canvas/Map"));
+    engine().Advance(0.5);
+    EXPECT_EQ(engine().sceneName(), "main") << "no heart count yet";
+
+    online::AccountStore(engine()).SetDatauser("{}");
+    ASSERT_NE(online::HeartControl::heart, nullptr);
+    online::HeartData hearts;
+    hearts.data = online::HeartDetail{0, 5, 2};
+    online::HeartControl::heart->TakeReply(hearts);
+    ASSERT_NO_FATAL_FAILURE(Press("Canvas/Map"));
+    engine().Advance(0.5);
+    ASSERT_EQ(engine().sceneName(), "game");
+    EXPECT_EQ(LevelManager::THIS->gameStatus(), GameState::Map);
+    EXPECT_FALSE(store.HasKey("trial"));
 }
 
 TEST_F(MapFromStartTest, ALevelTheLauncherAsksForWinsOverTheMap) {
