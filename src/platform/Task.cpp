@@ -7,21 +7,20 @@
 
 namespace pw {
 
-void Scheduler::AddTimed(double wakeAt, std::coroutine_handle<> h, std::weak_ptr<detail::TaskLife> life) {
+void Scheduler::AddTimed(double wakeAt, std::coroutine_handle<> h, detail::TaskLife life) {
     timed.push(TimedEntry{wakeAt, nextOrder++, Entry{h, std::move(life)}});
 }
 
-void Scheduler::AddNextFrame(std::coroutine_handle<> h, std::weak_ptr<detail::TaskLife> life) {
+void Scheduler::AddNextFrame(std::coroutine_handle<> h, detail::TaskLife life) {
     frame.push_back(Entry{h, std::move(life)});
 }
 
-void Scheduler::AddPhysicsStep(std::coroutine_handle<> h, std::weak_ptr<detail::TaskLife> life) {
+void Scheduler::AddPhysicsStep(std::coroutine_handle<> h, detail::TaskLife life) {
     physics.push_back(Entry{h, std::move(life)});
 }
 
 void Scheduler::ResumeIfAlive(const Entry& e) {
-    auto life = e.life.lock();
-    if (life && life->alive) e.handle.resume();
+    if (e.life.alive()) e.handle.resume();
 }
 
 void Scheduler::ResumeFrameWaiters() {

@@ -27,18 +27,49 @@ class Scheduler;
 class TaskList;
 
 namespace detail {
-// Shared with the scheduler so it can tell a wait whose frame has been destroyed.
-struct TaskLife {
-    bool alive = true;
+// Whether a sequence still runs, shared by its frame, its waits and the sequence awaiting it,
+// so the scheduler can tell a wait whose frame has been destroyed. Step sequences live on the
+// main thread only: the count is a plain one, not the atomic one of a shared_ptr that every
+// wait would pay for twice.
+class TaskLife {
+public:
+    TaskLife() = default;
+    static TaskLife New() {
+        TaskLife life;
+        life.state = new State;
+        return life;
+    }
+    TaskLife(const TaskLife& o) noexcept : state(o.state) {
+        if (state) ++state->refs;
+    }
+    TaskLife(TaskLife&& o) noexcept : state(std::exchange(o.state, nullptr)) {}
+    TaskLife& operator=(TaskLife o) noexcept {
+        std::swap(state, o.state);
+        return *this;
+    }
+    ~TaskLife() {
+        if (state && --state->refs == 0) delete state;
+    }
+    bool alive() const { return state && state->alive; }
+    void End() {
+        if (state) state->alive = false;
+    }
+
+private:
+    struct State {
+        bool alive = true;
+        uint32_t refs = 1;
+    };
+    State* state = nullptr;
 };
 }  // namespace detail
 
 class Task {
 public:
     struct promise_type {
-        std::shared_ptr<detail::TaskLife> life = std::make_shared<detail::TaskLife>();
+        detail::TaskLife life = detail::TaskLife::New();
         std::coroutine_handle<> continuation;
-        std::weak_ptr<detail::TaskLife> continuationLife;
+        detail::TaskLife continuationLife;
         bool done = false;
         std::exception_ptr error;  // what ended the sequence early, until someone reports it
         TaskList* list = nullptr;  // the list that started it, which can name its owner
@@ -51,8 +82,7 @@ public:
                 promise_type& p = h.promise();
                 p.done = true;
                 // A stopped awaiting sequence is not resumed; its frame goes when its owner does.
-                auto life = p.continuationLife.lock();
-                if (auto next = p.continuation; next && life && life->alive) return next;
+                if (auto next = p.continuation; next && p.continuationLife.alive()) return next;
                 if (p.error && !p.continuation && p.list) ReportError(p);
                 return std::noop_coroutine();
             }
@@ -61,7 +91,7 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
-        ~promise_type() { life->alive = false; }
+        ~promise_type() { life.End(); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -87,7 +117,7 @@ public:
     }
     // Stops the sequence without destroying its frame, which may be running right now.
     void Cancel() {
-        if (handle) handle.promise().life->alive = false;
+        if (handle) handle.promise().life.End();
     }
 
     // co_await task: finishes at once when it already ran to its end.
@@ -115,9 +145,9 @@ public:
     // Game time as the clock last set it.
     double Now() const { return now; }
 
-    void AddTimed(double wakeAt, std::coroutine_handle<> h, std::weak_ptr<detail::TaskLife> life);
-    void AddNextFrame(std::coroutine_handle<> h, std::weak_ptr<detail::TaskLife> life);
-    void AddPhysicsStep(std::coroutine_handle<> h, std::weak_ptr<detail::TaskLife> life);
+    void AddTimed(double wakeAt, std::coroutine_handle<> h, detail::TaskLife life);
+    void AddNextFrame(std::coroutine_handle<> h, detail::TaskLife life);
+    void AddPhysicsStep(std::coroutine_handle<> h, detail::TaskLife life);
 
     // Called by the frame loop.
     void SetNow(double gameTime) { now = gameTime; }
@@ -128,7 +158,7 @@ public:
 private:
     struct Entry {
         std::coroutine_handle<> handle;
-        std::weak_ptr<detail::TaskLife> life;
+        detail::TaskLife life;
     };
     struct TimedEntry {
         double wakeAt;
@@ -148,7 +178,7 @@ private:
 
 namespace detail {
 template <class Promise>
-std::weak_ptr<TaskLife> LifeOf(std::coroutine_handle<Promise> h) {
+TaskLife LifeOf(std::coroutine_handle<Promise> h) {
     return h.promise().life;
 }
 }  // namespace detail
