@@ -29,10 +29,6 @@ void PopupBackdrop::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
 }
 
 void PopupBackdrop::Start() {
-    // The panels are laid out with the scene and stay: the list is read once.
-    if (pw::GameObject* canvas = panels.get())
-        for (const auto& child : canvas->children())
-            if (std::find(ignore.begin(), ignore.end(), child->name) == ignore.end()) watched.emplace_back(child.get());
     if (pw::GameObject* d = dim.get()) d->SetActive(false);
 }
 
@@ -43,12 +39,16 @@ void PopupBackdrop::LateUpdate() {
     seenChanges = changes;
     pw::GameObject* d = dim.get();
     if (!d) return;
+    // Pop-ups made from templates while the scene runs (the terms of service, an
+    // advertisement) shade the screen as the scene's own panels do.
     bool open = false;
-    for (const pw::ObjectRef& p : watched)
-        if (pw::GameObject* o = p.get(); o && o->activeSelf()) {
-            open = true;
-            break;
-        }
+    if (pw::GameObject* canvas = panels.get())
+        for (const auto& child : canvas->children())
+            if (child->activeSelf() && !child->destroyed() &&
+                std::find(ignore.begin(), ignore.end(), child->name) == ignore.end()) {
+                open = true;
+                break;
+            }
     if (open == shading) return;
     shading = open;
     pw::Tweens& tweens = world().tweens();

@@ -24,7 +24,6 @@ public:
 private:
     pw::ObjectRef panels;  // the canvas whose children are the pop-ups
     pw::ObjectRef dim;     // the shade, with a CanvasGroup to fade
-    std::vector<pw::ObjectRef> watched;
     bool shading = false;
     // The world's count of shown/hidden/destroyed objects when the panels were last looked
     // at: a frame in which nothing was shown or hidden cannot have opened or closed one.
