@@ -1,6 +1,7 @@
 #include "ui/ScoreControl.h"
 
 #include "level/LevelManager.h"
+#include "online/AdvertControl.h"
 #include "online/WebApi.h"
 #include "online/WebJson.h"
 #include "platform/Engine.h"
@@ -84,6 +85,7 @@ void ScoreControl::CreateAdd() {
     const bool animated = image.find(".gif") != std::string::npos;
     pw::Log::Info("advertisement after the upload: " + std::string(animated ? "animated " : "") + "picture " + image +
                   ", link " + link);
+    if (!popupAddPref.empty()) online::AdvertControl::Create(world(), popupAddPref, gameObject(), link, image);
 }
 
 void ScoreControl::ShowLeaderBoard() {

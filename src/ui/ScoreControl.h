@@ -18,7 +18,7 @@ public:
     pw::ObjectRef invite;  // may be unset
     std::string leader = "Prefabs/Panels/Leaderboard";
     std::optional<online::AdData> dataAd;
-    std::string popupAddPref;    // the advertisement pop-up's template
+    std::string popupAddPref;    // the advertisement pop-up's template; none: the offer is only logged
     pw::ObjectRef rankingButton; // opens the ranking; may be unset
 
     void Configure(const nlohmann::json& fields, pw::LoadContext& ctx) override;

@@ -6,6 +6,7 @@
 #include "../server/ServerFixture.h"
 #include "core/GameState.h"
 #include "level/LevelManager.h"
+#include "online/AdvertControl.h"
 #include "online/WebApi.h"
 #include "platform/Log.h"
 #include "platform/UILayout.h"
@@ -244,10 +245,18 @@ TEST_F(RankingTest, AnAdvertisementAfterTheUploadIsOfferedWhateverItsFlagSays) {
         log = log.substr(log.rfind(mark));
         ASSERT_NE(Upload(), nullptr);
         ASSERT_TRUE(Upload()->dataAd.has_value());
+        pw::GameObject* popup = Engine().world().FindPath("CanvasGlobal/MenuComplete/PopupAdd");
         if (c.logged.empty()) {
             EXPECT_EQ(log.find("advertisement after the upload"), std::string::npos) << log;
+            EXPECT_EQ(popup, nullptr);
         } else {
             EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+            // The pop-up opens over the result with the service's picture in it.
+            ASSERT_NE(popup, nullptr);
+            const auto* advert = popup->GetComponent<online::AdvertControl>();
+            ASSERT_NE(advert, nullptr);
+            EXPECT_TRUE(advert->Shown());
+            EXPECT_EQ(advert->imageUrl, Upload()->dataAd->popup->image.value_or(""));
         }
     }
     (void)player;
@@ -447,6 +456,19 @@ TEST_F(RankingTest, AtMostAHundredRowsAreLaidOutAndTheListScrolls) {
     shown = Ranking()["panel"]["rows"];
     EXPECT_FALSE(shown[0]["visible"]);
     EXPECT_TRUE(shown[99]["visible"]);
+    // A finger dragging down the list brings the first rows back.
+    pw::Input& input = Engine().input();
+    input.Press(area.centre);
+    Engine().RunFrame();
+    for (int step = 1; step <= 40; ++step) {
+        input.MoveTo({area.centre.x, area.centre.y + step * 400.0f});
+        Engine().RunFrame();
+    }
+    input.Release(input.pointer);
+    Engine().RunFrame();
+    shown = Ranking()["panel"]["rows"];
+    EXPECT_TRUE(shown[0]["visible"]);
+    EXPECT_FALSE(shown[99]["visible"]);
 }
 
 TEST_F(RankingTest, RefreshIsLockedUntilTheRowsAreRebuiltAndUsableAgainAfterAFailure) {
