@@ -25,14 +25,16 @@ struct StripedItem {
 
 class Item : public pw::Component {
 public:
-    // Pictures by colour and kind.
-    std::vector<std::string> items{"item_red", "item_yellow", "item_green", "item_blue"};
-    std::vector<StripedItem> stripedItems{{"item_red_h", "item_red_v"},
-                                          {"item_yellow_h", "item_yellow_v"},
-                                          {"item_green_h", "item_green_v"},
-                                          {"item_blue_h", "item_blue_v"}};
-    std::vector<std::string> packageItems{"item_red_package", "item_yellow_package", "item_green_package", "item_blue_package"};
-    std::vector<std::string> bombItems{"item_bomb"};
+    // Pictures by colour and kind, the same for every piece: kept once, not built again for
+    // each of the thousands of pieces a game makes.
+    static inline const std::vector<std::string> items{"item_red", "item_yellow", "item_green", "item_blue"};
+    static inline const std::vector<StripedItem> stripedItems{{"item_red_h", "item_red_v"},
+                                                              {"item_yellow_h", "item_yellow_v"},
+                                                              {"item_green_h", "item_green_v"},
+                                                              {"item_blue_h", "item_blue_v"}};
+    static inline const std::vector<std::string> packageItems{"item_red_package", "item_yellow_package",
+                                                              "item_green_package", "item_blue_package"};
+    static inline const std::vector<std::string> bombItems{"item_bomb"};
     pw::SpriteRenderer* sprRenderer = nullptr;  // on the child "Sprite"
     pw::Animator* anim = nullptr;
 
