@@ -128,9 +128,15 @@ TEST_F(RankingScreenshotTest, TheRankingOnTheStartScreenAndOverTheLevelsResult) 
     Press("Canvas/PlayOnline");
     Frames(240);
     ASSERT_NE(LevelManager::THIS, nullptr);
+    const std::string base = "https://127.0.0.1:" + std::to_string(port);
+    ASSERT_EQ(PostJson("/__test/next", {{"ad", {{"image", base + "/static/ad.png"}, {"link", base + "/static/promo.html"}}}}).status,
+              200);
     LevelManager::Score = 12840;
     LevelManager::THIS->gameStatus(GameState::Win);
     Frames(180);
+    pw::test::SaveShot(engine(), "complete-advert.png");
+    Press("CanvasGlobal/MenuComplete/PopupAdd/Close");
+    Frames(30);
     pw::test::SaveShot(engine(), "complete-with-ranking.png");
     Press("CanvasGlobal/MenuComplete/Image/Ranking");
     Frames(60);
