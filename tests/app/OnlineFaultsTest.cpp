@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <thread>
 
 namespace {
@@ -70,6 +71,7 @@ protected:
         json datauser = json::parse(keyring.Get(online::Keys::Datauser).value_or("null"), nullptr, false);
         if (datauser.is_object() && datauser.contains("data") && datauser["data"].is_object())
             datauser["data"]["user_token"] = "*";
+        if (datauser.is_object()) datauser.erase("popup");  // each sign-in's own offer
         rows["keyring datauser"] = datauser.dump();
         return rows;
     }
@@ -158,94 +160,130 @@ struct Flow {
     const char* scene;
 };
 
-TEST_F(OnlineFaultsTest, EachFaultOnEachRequestLeavesTheGameRunningAndTheStoredSettingsAsTheyWere) {
-    Run("scene main\n");
-    engine().http().SetLimits([] {
-        pw::HttpLimits limits;
-        limits.textSeconds = 1;
-        limits.pictureSeconds = 1;
-        return limits;
-    }());
-    const std::string reg = "Canvas/AllGroup/RegisterGroup/RegGroup/";
-    const std::string registration = "press Canvas/Login\nwait 0.6\npress Canvas/AllGroup/LoginGroup/Register\ntype " +
-                                     reg + "MailGroup/Email new@example.com\ntype " + reg + "PassA fresh pass 9\ntype " +
-                                     reg + "PassB fresh pass 9\npress " + reg + "Send\nwait 2\n";
-    auto script = [this](std::string lines) { return [this, lines] { Run(lines); }; };
-    const auto nothing = [] {};
-    const auto start = script("scene main\nwait 2\n");
-    // A won level opens the result panel, which sends the score; the level's own results are
-    // stored the first time, so a second win with the same score changes nothing of them.
-    const auto win = [this] {
-        Run("level 1\n");
-        LevelManager::Score = 4321;
-        LevelManager::THIS->gameStatus(GameState::Win);
-        Run("wait 3\n");
-    };
-    const auto ranking = script("press Canvas/Ranking\nwait 2\n");
-    const Flow flows[] = {
-        {"automatic sign-in", online::Paths::Signin, true, true, nothing, start, "main"},
-        {"heart count", online::Paths::CheckHeart, true, true, nothing, start, "main"},
-        {"candy box count", online::Paths::CandyBox, true, true, nothing, start, "main"},
-        {"tool counts", online::Paths::ExtraTool, true, true, nothing, start, "main"},
-        {"box opening", online::Paths::OpenCandyBox, true, true, nothing,
-         script("press Canvas/Bag\nwait 0.6\npress CanvasGlobal/Inventory/Open\nwait 2.5\n"), "main"},
-        {"heart spend", online::Paths::UseHeart, true, true, script("level 1\nwait 1\n"), script("level 1\nwait 2\n"), "game"},
-        {"score upload", online::Paths::SaveScore, true, true, win, win, "game"},
-        {"ranking", online::Paths::Ranking, true, true, nothing, ranking, "main"},
-        // The ranking shows the player's own row once a score is in, with its picture.
-        {"ranking picture", "/static/avatar.png", true, true, [&] { win(); start(); }, ranking, "main"},
-        {"profile refresh", online::Paths::Profile, true, true, nothing,
-         [this] {
-             engine().world().FindByName("UserControl")->GetComponent<UserControl>()->GetUserProfile();
-             Run("wait 2\n");
-         },
-         "main"},
-        {"deletion", online::Paths::DeleteAccount, true, false, nothing,
-         script("press Canvas/DeleteAccount\npress CanvasGlobal/Msg/Ok\nwait 2\n"), "main"},
-        {"registration", online::Paths::Register, false, false, nothing, script(registration), "main"},
-    };
-    int n = 0;
-    for (const Flow& flow : flows) {
-        for (const FaultCase& f : kFaults) {
-            if (ReadsTheBody(f.kind) && !flow.reads) continue;
-            const std::string what = std::string(flow.name) + ", " + f.name;
-            online::AccountStore(engine()).RemoveAccountKeys();
-            engine().settings().SetInt("Score1", 1234);  // progress of the player's own
-            if (flow.signedIn) HoldAccount("p" + std::to_string(++n) + "@example.com");
-            Run("scene main\nwait 2\n");
-            flow.setup();
-            const std::map<std::string, std::string> before = Stored();
-            const size_t sent = Requests(flow.path).size();
-            Arm(f, flow.path);
-            flow.action();
-            Disarm();
-            // The fault met the request it was armed for (a refused one never arrives).
-            if (f.kind != Kind::Refused) {
-                // The service logs a request once it has answered it, late ones too.
-                for (int i = 0; i < 30 && Requests(flow.path).size() <= sent; ++i)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                EXPECT_GT(Requests(flow.path).size(), sent) << what << ": not sent";
-            }
-            Run("wait 0.5\n");  // still running, frames and all
-            EXPECT_EQ(Dump()["scene"], flow.scene) << what;
-            std::map<std::string, std::string> after = Stored();
-            if (std::string(flow.path) == online::Paths::Signin && ReadsTheBody(f.kind)) {
-                // A sign-in answer without an account to sign in with is a refusal: signed out,
-                // and nothing but the account keys goes with it.
-                for (const char* key : {online::Keys::Login, online::Keys::Username})
-                    EXPECT_EQ(after.count(key), 0u) << what << ": " << key;
-                EXPECT_EQ(after["keyring password"], "(none)") << what;
-                EXPECT_EQ(after["keyring datauser"], "null") << what;
-                for (const auto& [key, value] : before) {
-                    if (key != online::Keys::Login && key != online::Keys::Username && key.rfind("keyring ", 0) != 0) {
-                        EXPECT_EQ(after[key], value) << what << ": " << key;
-                    }
+// Each fault on the requests named, one case a request and a fault.
+class FaultTable : public OnlineFaultsTest {
+protected:
+    void Check(const std::set<std::string>& names) {
+        Run("scene main\n");
+        engine().http().SetLimits([] {
+            pw::HttpLimits limits;
+            limits.textSeconds = 1;
+            limits.pictureSeconds = 1;
+            return limits;
+        }());
+        const std::string reg = "Canvas/AllGroup/RegisterGroup/RegGroup/";
+        const std::string registration = "press Canvas/Login\nwait 0.6\npress Canvas/AllGroup/LoginGroup/Register\ntype " +
+                                         reg + "MailGroup/Email new@example.com\ntype " + reg + "PassA fresh pass 9\ntype " +
+                                         reg + "PassB fresh pass 9\npress " + reg + "Send\nwait 2\n";
+        auto script = [this](std::string lines) { return [this, lines] { Run(lines); }; };
+        const auto nothing = [] {};
+        const auto start = script("scene main\nwait 2\n");
+        // A won level opens the result panel, which sends the score; the level's own results are
+        // stored the first time, so a second win with the same score changes nothing of them.
+        const auto win = [this] {
+            Run("level 1\n");
+            LevelManager::Score = 4321;
+            LevelManager::THIS->gameStatus(GameState::Win);
+            Run("wait 3\n");
+        };
+        const auto ranking = script("press Canvas/Ranking\nwait 2\n");
+        const Flow flows[] = {
+            {"automatic sign-in", online::Paths::Signin, true, true, nothing, start, "main"},
+            {"heart count", online::Paths::CheckHeart, true, true, nothing, start, "main"},
+            {"candy box count", online::Paths::CandyBox, true, true, nothing, start, "main"},
+            {"tool counts", online::Paths::ExtraTool, true, true, nothing, start, "main"},
+            {"box opening", online::Paths::OpenCandyBox, true, true, nothing,
+             script("press Canvas/Bag\nwait 0.6\npress CanvasGlobal/Inventory/Open\nwait 2.5\n"), "main"},
+            {"heart spend", online::Paths::UseHeart, true, true, script("level 1\nwait 1\n"), script("level 1\nwait 2\n"), "game"},
+            {"score upload", online::Paths::SaveScore, true, true, win, win, "game"},
+            {"ranking", online::Paths::Ranking, true, true, nothing, ranking, "main"},
+            // The ranking shows the player's own row once a score is in, with its picture.
+            {"ranking picture", "/static/avatar.png", true, true, [&] { win(); start(); }, ranking, "main"},
+            {"profile refresh", online::Paths::Profile, true, true, nothing,
+             [this] {
+                 engine().world().FindByName("UserControl")->GetComponent<UserControl>()->GetUserProfile();
+                 Run("wait 2\n");
+             },
+             "main"},
+            {"deletion", online::Paths::DeleteAccount, true, false, nothing,
+             script("press Canvas/DeleteAccount\npress CanvasGlobal/Msg/Ok\nwait 2\n"), "main"},
+            {"registration", online::Paths::Register, false, false, nothing, script(registration), "main"},
+            {"version check", online::Paths::Version, false, true, nothing, start, "main"},
+            {"background address", online::Paths::Background, false, true, nothing, start, "main"},
+            {"background picture", "/static/background.png", false, true, nothing, start, "main"},
+            {"solid-block addresses", online::Paths::Images, false, true, script("level 1\nwait 1\n"),
+             script("level 1\nwait 2\n"), "game"},
+            {"solid-block picture", "/static/solid_block.png", false, true, script("level 1\nwait 1\n"),
+             script("level 1\nwait 2\n"), "game"},
+            // The sign-in's reply offers an advertisement, whose picture then comes.
+            {"advertisement picture", "/static/ad.png", true, true,
+             [this] {
+                 const std::string base = "https://127.0.0.1:" + std::to_string(port);
+                 ASSERT_EQ(PostJson("/__test/next", {{"ad", {{"image", base + "/static/ad.png"}, {"link", base + "/static/promo.html"}}}}).status, 200);
+             },
+             start, "main"},
+        };
+        int n = 0;
+        size_t played = 0;
+        for (const Flow& flow : flows) {
+            if (!names.count(flow.name)) continue;
+            ++played;
+            for (const FaultCase& f : kFaults) {
+                if (ReadsTheBody(f.kind) && !flow.reads) continue;
+                const std::string what = std::string(flow.name) + ", " + f.name;
+                online::AccountStore(engine()).RemoveAccountKeys();
+                engine().settings().SetInt("Score1", 1234);  // progress of the player's own
+                if (flow.signedIn) HoldAccount("p" + std::to_string(++n) + "@example.com");
+                Run("scene main\nwait 2\n");
+                flow.setup();
+                const std::map<std::string, std::string> before = Stored();
+                const size_t sent = Requests(flow.path).size();
+                Arm(f, flow.path);
+                flow.action();
+                Disarm();
+                // The fault met the request it was armed for (a refused one never arrives).
+                if (f.kind != Kind::Refused) {
+                    // The service logs a request once it has answered it, late ones too.
+                    for (int i = 0; i < 30 && Requests(flow.path).size() <= sent; ++i)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    EXPECT_GT(Requests(flow.path).size(), sent) << what << ": not sent";
                 }
-            } else {
-                EXPECT_EQ(Changes(before, after), "") << what;
+                Run("wait 0.5\n");  // still running, frames and all
+                EXPECT_EQ(Dump()["scene"], flow.scene) << what;
+                std::map<std::string, std::string> after = Stored();
+                if (std::string(flow.path) == online::Paths::Signin && ReadsTheBody(f.kind)) {
+                    // A sign-in answer without an account to sign in with is a refusal: signed out,
+                    // and nothing but the account keys goes with it.
+                    for (const char* key : {online::Keys::Login, online::Keys::Username})
+                        EXPECT_EQ(after.count(key), 0u) << what << ": " << key;
+                    EXPECT_EQ(after["keyring password"], "(none)") << what;
+                    EXPECT_EQ(after["keyring datauser"], "null") << what;
+                    for (const auto& [key, value] : before) {
+                        if (key != online::Keys::Login && key != online::Keys::Username && key.rfind("keyring ", 0) != 0) {
+                            EXPECT_EQ(after[key], value) << what << ": " << key;
+                        }
+                    }
+                } else {
+                    EXPECT_EQ(Changes(before, after), "") << what;
+                }
             }
         }
+        EXPECT_EQ(played, names.size()) << "a request named has no row";
     }
+};
+
+// The account's own requests.
+TEST_F(FaultTable, SignInHeartsProfileDeletionAndRegistration) {
+    Check({"automatic sign-in", "heart count", "heart spend", "profile refresh", "deletion", "registration"});
+}
+
+TEST_F(FaultTable, CandyBoxesToolsScoresAndTheRanking) {
+    Check({"candy box count", "tool counts", "box opening", "score upload", "ranking", "ranking picture"});
+}
+
+TEST_F(FaultTable, TheServicesContent) {
+    Check({"version check", "background address", "background picture", "solid-block addresses", "solid-block picture",
+           "advertisement picture"});
 }
 
 }  // namespace
