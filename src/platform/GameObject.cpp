@@ -16,7 +16,6 @@ std::string Component::Describe(const void* component) {
     return object ? "\"" + object->name + "\"" : std::string("a component without an object");
 }
 
-World& Component::world() const { return owner->world(); }
 
 void Component::SetResting(Stage stage, bool rest) {
     bool& flag = resting[static_cast<int>(stage)];

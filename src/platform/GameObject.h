@@ -179,6 +179,11 @@ public:
         return nullptr;
     }
     Component* AttachComponent(std::unique_ptr<Component> c) { return Attach(std::move(c)); }
+    // Room for this many more components and children, for a builder that knows the counts.
+    void Reserve(size_t components, size_t children) {
+        componentList.reserve(componentList.size() + components);
+        childList.reserve(childList.size() + children);
+    }
     const std::vector<std::unique_ptr<Component>>& components() const { return componentList; }
 
     bool destroyed() const { return destroyPending; }
@@ -208,6 +213,8 @@ private:
     bool inWorld = false;  // lifecycle calls start once the object is placed in the tree
     uint64_t objectId;
 };
+
+inline World& Component::world() const { return owner->world(); }
 
 // A reference to an object that may be destroyed while it is held.
 class ObjectRef {

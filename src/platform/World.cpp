@@ -170,7 +170,10 @@ void World::RunStage(int stage, Call call) {
         const uint64_t changes = stageChanges[stage];
         if (c->enabled) {
             call(c);
-            if (c->skipStage[stage]) RefreshStages(c);
+            if (c->skipStage[stage]) {
+                stagelessTypes[&typeid(*c)][static_cast<size_t>(stage)] = true;
+                RefreshStages(c);
+            }
         }
         if (stageChanges[stage] == changes) {
             ++i;
@@ -199,6 +202,8 @@ void World::RunStarts() {
             if (!c->owner->hierarchyActive || !c->enabled) continue;
             c->started = true;
             c->Start();
+            if (auto known = stagelessTypes.find(&typeid(*c)); known != stagelessTypes.end())
+                for (size_t k = 0; k < 3; ++k) c->skipStage[k] = c->skipStage[k] || known->second[k];
             RefreshStages(c);
         }
     }

@@ -3,7 +3,9 @@
 // tweens and the camera. The Engine runs a World's frames; a scene change replaces the
 // World, so nothing in it survives except what lives in the Engine.
 
+#include <array>
 #include <functional>
+#include <typeinfo>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -106,6 +108,9 @@ private:
     uint64_t arrivals = 0;
     template <class Call>
     void RunStage(int stage, Call call);
+    // The stages each kind of component turned out not to have (its empty default ran):
+    // the next of its kind never joins them, instead of joining and leaving again.
+    std::unordered_map<const std::type_info*, std::array<bool, 3>> stagelessTypes;
     std::vector<Component*> toStart;
     size_t liveHoles = 0;
     struct PendingDestroy {

@@ -86,6 +86,31 @@ TEST_F(WorldTest, ARestingComponentIsSkippedUntilWokenAndThenKeepsItsPlace) {
                                                "a", "b", "c", "d"}));
 }
 
+// Logs its LateUpdate only; the world learns that its kind has no Update.
+struct LateOnly : pw::Component {
+    std::vector<std::string>* calls = nullptr;
+    std::string id;
+    LateOnly(std::vector<std::string>* c, std::string name) : calls(c), id(std::move(name)) {}
+    void LateUpdate() override { calls->push_back(id + ".Late"); }
+};
+// The same kind with an Update of its own: what the world learned of its base is not its.
+struct LateAndUpdate : LateOnly {
+    using LateOnly::LateOnly;
+    void Update() override { calls->push_back(id + ".Update"); }
+};
+
+TEST_F(WorldTest, AKindWithoutAStageIsLearnedOnceAndOnlyForThatKind) {
+    world.CreateObject("a")->AddComponent<LateOnly>(&calls, "a");
+    engine.RunFrame();
+    world.CreateObject("b")->AddComponent<LateAndUpdate>(&calls, "b");
+    world.CreateObject("c")->AddComponent<LateOnly>(&calls, "c");
+    engine.RunFrame();
+    engine.RunFrame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Late",                      //
+                                               "b.Update", "a.Late", "b.Late", "c.Late",  //
+                                               "b.Update", "a.Late", "b.Late", "c.Late"}));
+}
+
 TEST_F(WorldTest, DelayedDestroyFollowsGameTimeAndRefsTurnEmpty) {
     pw::GameObject* o = world.CreateObject("o");
     pw::ObjectRef ref(o);
