@@ -49,10 +49,14 @@ protected:
         Frames(1);
     }
     void SignIn() {
+        // The terms were agreed to at an earlier start; the sign-in shows them again.
+        engine().settings().SetString("term", "term");
         engine().LoadScene("main");
         Frames(60);
         Press("Canvas/Login");
         Frames(60);
+        Press("CanvasGlobal/TermOfService/Agree");
+        Frames(30);
         engine().world().FindPath("Canvas/AllGroup/LoginGroup/Username")->GetComponent<pw::InputField>()->SetText("ann@example.com");
         engine().world().FindPath("Canvas/AllGroup/LoginGroup/Password")->GetComponent<pw::InputField>()->SetText(kPassword);
         Press("Canvas/AllGroup/LoginGroup/Send");
@@ -65,6 +69,9 @@ protected:
 TEST_F(DeletionScreenshotTest, TheQuestionAndTheNewsOnTheStartScreen) {
     NewPlayer("ann@example.com");
     SignIn();
+    // The test's service announces a newer version; this picture is about the deletion.
+    Press("CanvasGlobal/UpdatePrompt/Later");
+    Frames(30);
     Press("Canvas/DeleteAccount");
     Frames(20);
     pw::test::SaveShot(engine(), "delete-confirm.png");
