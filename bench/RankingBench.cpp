@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/GameApp.h"
@@ -71,7 +72,7 @@ void BM_RankingScrollFrame(benchmark::State& state) {
     panel->Createdata();
     pw::Engine& engine = app.engine();
     const pw::GameObject* content = panel->content.get();
-    float notch = -1;
+    float notch = -1, furthest = 0;
     for (auto _ : state) {
         // Down the list a row a frame and back up.
         if (panel->scroll >= 100 * panel->rowHeight - content->rect.size.y) notch = 1;
@@ -79,7 +80,10 @@ void BM_RankingScrollFrame(benchmark::State& state) {
         engine.input().MoveTo({engine.ScreenSize().x / 2, engine.ScreenSize().y / 2});
         engine.input().wheel = notch;
         engine.RunFrame(1.0 / 60.0);
+        furthest = std::max(furthest, panel->scroll);
     }
+    // How far down the list went: 0 would mean the frames never scrolled it.
+    state.counters["scrolled"] = furthest;
 }
 BENCHMARK(BM_RankingScrollFrame)->Unit(benchmark::kMicrosecond);
 
