@@ -45,7 +45,8 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine().RunFrame(1.0 / 60.0);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while ((engine().http().Running() > 0 || engine().pictures().Waiting() > 0) && std::chrono::steady_clock::now() < end)
+        while ((engine().http().Running() > 0 || engine().pictures().InFlight() > 0 || engine().pictures().Waiting() > 0) &&
+               std::chrono::steady_clock::now() < end)
             engine().RunFrame(1.0 / 60.0);
         for (int i = 0; i < 3; ++i) engine().RunFrame(1.0 / 60.0);
     }
