@@ -90,8 +90,8 @@ protected:
         return changes;
     }
     // A fresh account on the service, held by the game as if it had signed in before.
-    void HoldAccount(const std::string& name) {
-        const Player player = NewPlayer(name);
+    void HoldAccount(const std::string& name, const json& counts = json::object()) {
+        const Player player = NewPlayer(name, counts);
         online::AccountStore accounts(engine());
         accounts.StoreCredentials(name, kPassword);
         accounts.SetDatauser(json{{"data", {{"user_id", player.id}, {"user_token", player.token}}}}.dump());
@@ -158,6 +158,7 @@ struct Flow {
     std::function<void()> setup;   // before the settings are read
     std::function<void()> action;  // sends the request
     const char* scene;
+    json counts = json::object();  // what the account holds on the service
 };
 
 // Each fault on the requests named, one case a request and a fault.
@@ -196,6 +197,10 @@ protected:
              script("press Canvas/Bag\nwait 0.6\npress CanvasGlobal/Inventory/Open\nwait 2.5\n"), "main"},
             {"heart spend", online::Paths::UseHeart, true, true, script("level 1\nwait 1\n"), script("level 1\nwait 2\n"), "game"},
             {"score upload", online::Paths::SaveScore, true, true, win, win, "game"},
+        // Play offers the held tool; choosing it asks the service to take one.
+        {"tool use", online::Paths::ExtraTool, true, false, nothing,
+         script("press Canvas/PlayOnline\nwait 0.5\npress CanvasGlobal/ItemsUseed/Image/Score3/Button\nwait 2\n"), "main",
+         {{"hearts", 3}, {"ScoreX3", 1}}},
             {"ranking", online::Paths::Ranking, true, true, nothing, ranking, "main"},
             // The ranking shows the player's own row once a score is in, with its picture.
             {"ranking picture", "/static/avatar.png", true, true, [&] { win(); start(); }, ranking, "main"},
@@ -233,7 +238,7 @@ protected:
                 const std::string what = std::string(flow.name) + ", " + f.name;
                 online::AccountStore(engine()).RemoveAccountKeys();
                 engine().settings().SetInt("Score1", 1234);  // progress of the player's own
-                if (flow.signedIn) HoldAccount("p" + std::to_string(++n) + "@example.com");
+                if (flow.signedIn) HoldAccount("p" + std::to_string(++n) + "@example.com", flow.counts);
                 Run("scene main\nwait 2\n");
                 flow.setup();
                 const std::map<std::string, std::string> before = Stored();
@@ -278,7 +283,7 @@ TEST_F(FaultTable, SignInHeartsProfileDeletionAndRegistration) {
 }
 
 TEST_F(FaultTable, CandyBoxesToolsScoresAndTheRanking) {
-    Check({"candy box count", "tool counts", "box opening", "score upload", "ranking", "ranking picture"});
+    Check({"candy box count", "tool counts", "box opening", "score upload", "tool use", "ranking", "ranking picture"});
 }
 
 TEST_F(FaultTable, TheServicesContent) {
