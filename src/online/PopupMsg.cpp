@@ -2,6 +2,7 @@
 
 #include "online/WebApi.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Prefab.h"
 #include "platform/Widgets.h"
@@ -40,6 +41,17 @@ void PopupMsg::Start() {
     wire(closeBtn, &PopupMsg::ClosePopup);
     if (pw::GameObject* ok = okBtn.get()) okBeside = ok->rect.anchoredPosition.x;
     Show(popup, false);
+}
+
+void PopupMsg::Update() {
+    if (!Shown()) return;
+    pw::Input& input = world().engine().input();
+    if (!input.KeyReleased(pw::Key::Back)) return;
+    // The message takes the key: the panel under it, or the start screen, must not read it as
+    // their own back (which would close the settings or leave the game).
+    input.keysReleased.erase(static_cast<int>(pw::Key::Back));
+    if (ststus == Status::Success) ClosePopup();
+    else Close();
 }
 
 void PopupMsg::SetupText(const std::string& text, const std::string& status) {

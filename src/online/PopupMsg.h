@@ -35,6 +35,7 @@ public:
 
     void Configure(const nlohmann::json& fields, pw::LoadContext& ctx) override;
     void Start() override;
+    void Update() override;
 
     void SetupText(const std::string& text, const std::string& status);
     void Close();

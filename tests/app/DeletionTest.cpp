@@ -31,8 +31,8 @@ protected:
 
 // Whichever way the player leaves the news, the keys are gone and the next start is signed out.
 TEST_F(DeletionTest, TheStartScreensDeletionSignsOutBeforeItShowsSuccess) {
-    for (const char* leave : {"Ok", "Close"}) {
-        const std::string name = std::string(leave) + "@example.com";
+    for (const std::string leave : {"Ok", "Close", "back"}) {
+        const std::string name = leave + "@example.com";
         const Player player = NewPlayer(name);
         SignIn(name);
         ASSERT_TRUE(Online()["deletion"]["button"]) << leave;
@@ -50,7 +50,7 @@ TEST_F(DeletionTest, TheStartScreensDeletionSignsOutBeforeItShowsSuccess) {
         EXPECT_EQ(Get(std::string(online::Paths::CheckHeart) + player.Query()).status, 401) << leave;
 
         const size_t signIns = Requests(online::Paths::Signin).size();
-        Run(std::string("press CanvasGlobal/Msg/") + leave + "\nwait 0.5\n");
+        Run((leave == "back" ? "key back" : "press CanvasGlobal/Msg/" + leave) + "\nwait 0.5\n");
         EXPECT_EQ(Dump()["scene"], "main") << leave;
         json online = Online();
         EXPECT_FALSE(online["signedIn"]) << leave;
@@ -80,15 +80,23 @@ TEST_F(DeletionTest, TheLevelSettingsDeletionGoesStraightToASignedOutStartScreen
     EXPECT_EQ(Deletions(), 1);
 }
 
-TEST_F(DeletionTest, CancelSendsNothing) {
+TEST_F(DeletionTest, CancelOrTheBackKeySendsNothing) {
     NewPlayer("ann@example.com");
     SignIn();
     Run("press Canvas/DeleteAccount\npress CanvasGlobal/Msg/Cancel\n");
     EXPECT_TRUE(Online()["deletion"]["message"].is_null());
+    // The back key declines too, and only that: the start screen does not leave the game.
+    Run("press Canvas/DeleteAccount\nkey back\nwait 0.2\n");
+    EXPECT_TRUE(Online()["deletion"]["message"].is_null());
+    EXPECT_FALSE(engine().quitting());
     OpenLevelSettings();
     Run("press CanvasGlobal/Settings/Image/Delete\npress CanvasGlobal/Msg/Cancel\nwait 1\n");
     EXPECT_TRUE(Online()["deletion"]["message"].is_null());
     EXPECT_EQ(Dump()["scene"], "game");
+    // Over the settings, the back key closes the question and leaves the settings open.
+    Run("press CanvasGlobal/Settings/Image/Delete\nkey back\nwait 0.5\n");
+    EXPECT_TRUE(Online()["deletion"]["message"].is_null());
+    EXPECT_TRUE(engine().world().FindPath("CanvasGlobal/Settings")->activeSelf());
     EXPECT_EQ(Deletions(), 0);
     EXPECT_TRUE(HoldsAccount());
     EXPECT_TRUE(ServiceSignsIn("ann@example.com"));
