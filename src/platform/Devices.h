@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/Input.h"
@@ -52,21 +54,31 @@ private:
 // Headless speaker: remembers what was played, so a scenario can tell a sound happened.
 class NullAudioDevice : public AudioDevice {
 public:
-    void PlaySound(const std::string& clip) override { Remember("sound:" + clip); }
-    void PlayMusic(const std::string& track, bool) override { Remember("music:" + track); }
-    void StopMusic() override { Remember("music:stop"); }
+    void PlaySound(const std::string& clip) override { Remember("sound:", clip); }
+    void PlayMusic(const std::string& track, bool) override { Remember("music:", track); }
+    void StopMusic() override { Remember("music:", "stop"); }
     void SetSoundVolume(float volume) override { soundVolume = volume; }
     void SetMusicVolume(float volume) override { musicVolume = volume; }
-    const std::vector<std::string>& History() const { return history; }
+    // "sound:NAME", "music:NAME" and "music:stop", oldest first (the last few thousand).
+    const std::vector<std::string>& History() const {
+        spelt.clear();
+        spelt.reserve(played.size());
+        for (const auto& [kind, name] : played) spelt.push_back(kind + *name);
+        return spelt;
+    }
     float soundVolume = 1, musicVolume = 1;  // as the switches last set them
-    void ClearHistory() { history.clear(); }
+    void ClearHistory() { played.clear(); }
 
 private:
-    void Remember(std::string s) {
-        if (history.size() > 4096) history.erase(history.begin(), history.begin() + 2048);
-        history.push_back(std::move(s));
+    // A game plays thousands of sounds and most headless runs (benchmarks, reports) never
+    // read them back, so each name is kept once and the lines are spelt out when asked for.
+    void Remember(const char* kind, const std::string& name) {
+        if (played.size() > 4096) played.erase(played.begin(), played.begin() + 2048);
+        played.emplace_back(kind, &*names.insert(name).first);
     }
-    std::vector<std::string> history;
+    std::vector<std::pair<const char*, const std::string*>> played;
+    std::unordered_set<std::string> names;
+    mutable std::vector<std::string> spelt;
 };
 
 // The window and speaker of a desktop session (SDL). Null when no display can be opened;

@@ -135,13 +135,18 @@ const std::vector<ReadyRecord>& ReadyScene(const JsonDocument& document, const n
 GameObject* BuildReady(World& world, const ReadyRecord& r, GameObject* parent, LoadContext& ctx) {
     if (!r.ready) return PrefabLoader::Build(world, *r.source, parent, ctx);
     GameObject* o = nullptr;
+    // Only an object that starts from a template can have a component of a shorthand's kind
+    // before its parts are added: each kind has one key, and the shorthands come first.
+    bool fresh = true;
     if (r.prefab) {
         o = BuildBase(world, *r.prefab, *r.source, parent, ctx);
         if (!o) return nullptr;
         if (r.name) o->name = *r.name;
+        fresh = false;
     } else {
         o = world.CreateObject(r.name ? *r.name : std::string("GameObject"), parent);
     }
+    o->Reserve(r.parts.size(), r.children.size());
     if (r.tag) o->SetTag(*r.tag);
     if (r.position) o->localPosition = *r.position;
     if (r.rotation) o->localRotation = *r.rotation;
@@ -153,7 +158,7 @@ GameObject* BuildReady(World& world, const ReadyRecord& r, GameObject* parent, L
         if (r.size) o->rect.size = *r.size;
     }
     for (const ReadyPart& part : r.parts) {
-        if (part.prototype && !part.existing(o)) {
+        if (part.prototype && (fresh || !part.existing(o))) {
             o->AttachComponent(part.copy(*part.prototype));
             continue;
         }
