@@ -210,6 +210,7 @@ static std::shared_ptr<const Animator::Controller> ReadController(Resources& res
     // The map's nodes stay where they are, so states can point at each other.
     for (auto& [name, state] : machine->states) {
         state.name = &name;
+        state.length = state.clip.Length();
         auto next = machine->states.find(state.next);
         state.nextState = state.next.empty() || next == machine->states.end() ? nullptr : &next->second;
     }
@@ -298,8 +299,8 @@ bool Animator::Resting() const {
     if (!machine || !currentState) return true;
     const AnimationClip& clip = currentState->clip;
     if (clip.loop && clip.curves.empty() && clip.events.empty()) return true;
-    if (clip.loop && clip.Length() > 0) return false;
-    return stateTime >= clip.Length();
+    if (clip.loop && currentState->length > 0) return false;
+    return stateTime >= currentState->length;
 }
 
 void Animator::Advance() {
@@ -320,7 +321,7 @@ void Animator::Advance() {
     const AnimationClip& clip = currentState->clip;
     // A resting loop with nothing to move or announce costs nothing.
     if (clip.loop && clip.curves.empty() && clip.events.empty()) return;
-    float length = clip.Length();
+    const float length = currentState->length;
     float before = stateTime;
     stateTime += dt;
     if (clip.loop && length > 0) {

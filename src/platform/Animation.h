@@ -132,6 +132,7 @@ public:
         std::string next;  // entered when a non-looping clip ends
         const std::string* name = nullptr;  // its key in the controller
         const State* nextState = nullptr;
+        float length = 0;  // the clip's Length(), which a controller's clips never change
     };
     struct Controller {
         std::map<std::string, State> states;

@@ -41,9 +41,12 @@ void Scheduler::ResumeFrameWaiters() {
 }
 
 void Scheduler::ResumePhysicsWaiters() {
-    std::vector<Entry> due;
-    due.swap(physics);
-    for (const Entry& e : due) ResumeIfAlive(e);
+    // The two lists trade places, so neither gives its buffer back every step. A physics
+    // step never runs inside another, so the spare list is free here.
+    physicsDue.clear();
+    physicsDue.swap(physics);
+    for (const Entry& e : physicsDue) ResumeIfAlive(e);
+    physicsDue.clear();
 }
 
 void Scheduler::Clear() {

@@ -173,7 +173,7 @@ private:
     double now = 0;
     uint64_t nextOrder = 0;
     std::priority_queue<TimedEntry, std::vector<TimedEntry>, std::greater<>> timed;
-    std::vector<Entry> frame, physics, swap;
+    std::vector<Entry> frame, physics, swap, physicsDue;
 };
 
 namespace detail {

@@ -195,7 +195,10 @@ void World::RunFixedStep() {
 void World::RunStarts() {
     // Start runs before a component's first FixedUpdate or Update, in the order components arrived.
     while (!toStart.empty()) {
+        // Starts may queue more; the batch list keeps its buffer from call to call.
         std::vector<Component*> batch;
+        batch.swap(startBatch);
+        batch.clear();
         batch.swap(toStart);
         for (Component* c : batch) {
             if (c->destroyed || c->started || c->liveIndex >= live.size() || live[c->liveIndex] != c) continue;
@@ -206,6 +209,8 @@ void World::RunStarts() {
                 for (size_t k = 0; k < 3; ++k) c->skipStage[k] = c->skipStage[k] || known->second[k];
             RefreshStages(c);
         }
+        batch.clear();
+        startBatch.swap(batch);
     }
 }
 

@@ -111,7 +111,7 @@ private:
     // The stages each kind of component turned out not to have (its empty default ran):
     // the next of its kind never joins them, instead of joining and leaving again.
     std::unordered_map<const std::type_info*, std::array<bool, 3>> stagelessTypes;
-    std::vector<Component*> toStart;
+    std::vector<Component*> toStart, startBatch;
     size_t liveHoles = 0;
     struct PendingDestroy {
         double at;
