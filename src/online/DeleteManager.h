@@ -13,7 +13,7 @@
 namespace online {
 
 // Shown when the service did not delete the account, so the player knows to try again.
-inline constexpr const char* kDeleteFailedText = "The account could not be deleted. Please try again later.";
+inline constexpr const char* kDeleteFailedText = "The account could not be deleted.\nPlease try again later.";
 inline constexpr const char* kDeleteQuestion = "Do you want to delete account?";
 
 class DeleteManager : public pw::Component, public AccountDeleter {

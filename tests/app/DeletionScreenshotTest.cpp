@@ -1,6 +1,6 @@
-// The account deletion's question and its news on the start screen, and the level screen's
-// settings with their delete-account button, in a real window against the real service;
-// saved as PNGs in the build tree (tests/app/screenshots).
+// The account deletion's question, its failure and its news on the start screen, and the
+// level screen's settings with their delete-account button, in a real window against the
+// real service; saved as PNGs in the build tree (tests/app/screenshots).
 #include "../support/Screenshots.h"
 #include "app/GameApp.h"
 
@@ -75,6 +75,13 @@ TEST_F(DeletionScreenshotTest, TheQuestionAndTheNewsOnTheStartScreen) {
     Press("Canvas/DeleteAccount");
     Frames(20);
     pw::test::SaveShot(engine(), "delete-confirm.png");
+    // Once refused, then for real.
+    ASSERT_EQ(PostJson("/__test/fault", {{"path", "/api/puzzlewick/delete_account"}, {"status", 500}, {"body", "{}"}}).status, 200);
+    Press("CanvasGlobal/Msg/Ok");
+    Frames(20);
+    pw::test::SaveShot(engine(), "delete-failed.png");
+    Press("CanvasGlobal/Msg/Ok");
+    Press("Canvas/DeleteAccount");
     Press("CanvasGlobal/Msg/Ok");
     Frames(20);
     pw::test::SaveShot(engine(), "delete-success.png");
