@@ -168,7 +168,7 @@ std::optional<std::string> Resources::Text(std::string_view path) const {
 }
 
 std::optional<std::string> Resources::Text(std::string_view path, std::string& error) const {
-    if (const auto found = overrides.find(std::string(path)); found != overrides.end()) return found->second.text;
+    if (const auto found = overrides.find(path); found != overrides.end()) return found->second.text;
     const auto file = Locate(path, {".txt", ".json", ""});
     if (!file) return std::nullopt;
     return ReadBoundedFile(*file, error);
@@ -180,9 +180,10 @@ const nlohmann::json* Resources::Json(std::string_view path) const {
 }
 
 const JsonDocument* Resources::Document(std::string_view path) const {
-    std::string key(path);
-    const auto overridden = overrides.find(key);
-    if (overridden != overrides.end()) key = OverrideCacheKey(path);
+    const auto overridden = overrides.find(path);
+    if (overridden == overrides.end())
+        if (const auto cached = jsonCache.find(path); cached != jsonCache.end()) return cached->second.get();
+    std::string key = overridden != overrides.end() ? OverrideCacheKey(path) : std::string(path);
     if (const auto cached = jsonCache.find(key); cached != jsonCache.end()) return cached->second.get();
 
     std::shared_ptr<const JsonDocument> parsed;
@@ -198,7 +199,7 @@ const JsonDocument* Resources::Document(std::string_view path) const {
 }
 
 std::string Resources::SourceName(std::string_view path) const {
-    if (const auto found = overrides.find(std::string(path)); found != overrides.end())
+    if (const auto found = overrides.find(path); found != overrides.end())
         return found->second.origin.empty() ? std::string(path) : found->second.origin;
     if (!IsInsideRoot(path)) return std::string(path);
     for (const char* extension : {".txt", ".json", ""}) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,11 +64,19 @@ private:
     // The first candidate that exists, of any type, so that reading it can say what is wrong
     // with a FIFO or a folder instead of the file seeming missing.
     std::optional<std::filesystem::path> Locate(std::string_view path, std::initializer_list<const char*> extensions) const;
+    // Templates are looked up by path for every piece and effect made; these maps are
+    // searched with the caller's text as it is, without copying it into a string first.
+    struct PathHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
+    };
+    template <class T>
+    using ByPath = std::unordered_map<std::string, T, PathHash, std::equal_to<>>;
     std::filesystem::path rootDir;
-    std::unordered_map<std::string, Overridden> overrides;
+    ByPath<Overridden> overrides;
     // Parsed documents by path; null where the resource is missing or malformed. Documents
     // read from files are shared by every Resources of the process (see Document).
-    mutable std::unordered_map<std::string, std::shared_ptr<const JsonDocument>> jsonCache;
+    mutable ByPath<std::shared_ptr<const JsonDocument>> jsonCache;
 };
 
 }  // namespace pw
