@@ -220,16 +220,16 @@ inline World& Component::world() const { return owner->world(); }
 class ObjectRef {
 public:
     ObjectRef() = default;
-    ObjectRef(GameObject* o) : ptr(o ? o->weak_from_this() : std::weak_ptr<GameObject>{}) {}
-    GameObject* get() const {
-        auto p = ptr.lock();
-        return p && !p->destroyed() ? p.get() : nullptr;
-    }
+    ObjectRef(GameObject* o) : ptr(o ? o->weak_from_this() : std::weak_ptr<GameObject>{}), raw(o) {}
+    // Objects live and die on the main thread only, so whether the object is still there is
+    // all a look needs; locking the weak pointer would cost two atomic updates each time.
+    GameObject* get() const { return !ptr.expired() && !raw->destroyed() ? raw : nullptr; }
     explicit operator bool() const { return get() != nullptr; }
     GameObject* operator->() const { return get(); }
 
 private:
     std::weak_ptr<GameObject> ptr;
+    GameObject* raw = nullptr;
 };
 
 // The same for a component: empty once its object is destroyed.
