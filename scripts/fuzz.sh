@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_targets=(level_text goal_list board_notation command_line script store)
+all_targets=(level_text goal_list board_notation command_line script store picture)
 seconds=0
 if [ $# -gt 0 ]; then
   [[ "$1" =~ ^[0-9]+$ ]] || { echo "usage: scripts/fuzz.sh [SECONDS [TARGET...]]" >&2; exit 2; }

@@ -153,6 +153,49 @@ bool CopyRgba(SDL_Surface* surface, std::vector<uint8_t>& out) {
     return true;
 }
 
+// SDL_image's GIF reader resynchronises on any "," byte left over after an image's data, so a
+// crafted file can make it believe in frames the block walk above never saw, tens of thousands
+// of pixels wide. What it allocates while one of our decodes runs on this thread is therefore
+// held to a budget: past it, SDL's allocations fail and the decode fails with them. Other
+// threads and other SDL work pass straight through.
+struct DecodeBudget {
+    bool active = false;
+    size_t left = 0;
+};
+thread_local DecodeBudget budget;
+SDL_malloc_func originalMalloc;
+SDL_calloc_func originalCalloc;
+SDL_realloc_func originalRealloc;
+SDL_free_func originalFree;
+
+// Every byte asked for counts, freed or not: a budget of a few times the picture is ample
+// for the decoder's own copies and needs no account of what each free gives back.
+bool Take(size_t bytes) {
+    if (!budget.active) return true;
+    if (bytes > budget.left) return false;
+    budget.left -= bytes;
+    return true;
+}
+void* BudgetMalloc(size_t size) { return Take(size) ? originalMalloc(size) : nullptr; }
+void* BudgetCalloc(size_t n, size_t size) {
+    if (size != 0 && n > SIZE_MAX / size) return nullptr;
+    return Take(n * size) ? originalCalloc(n, size) : nullptr;
+}
+void* BudgetRealloc(void* p, size_t size) { return Take(size) ? originalRealloc(p, size) : nullptr; }
+void BudgetFree(void* p) { originalFree(p); }
+
+// Both sets end in the C library's allocator, so memory SDL took before the switch is freed
+// correctly after it.
+void InstallBudget() {
+    SDL_GetOriginalMemoryFunctions(&originalMalloc, &originalCalloc, &originalRealloc, &originalFree);
+    SDL_SetMemoryFunctions(BudgetMalloc, BudgetCalloc, BudgetRealloc, BudgetFree);
+}
+
+struct BudgetScope {
+    explicit BudgetScope(size_t bytes) { budget = {true, bytes}; }
+    ~BudgetScope() { budget = {}; }
+};
+
 std::string SdlError() {
     const char* e = SDL_GetError();
     return e && *e ? e : "no reason given";
@@ -232,6 +275,12 @@ DecodedPicture DecodePicture(std::string_view bytes, const PictureLimits& limits
         return out;
     }
 
+    static std::once_flag installed;
+    std::call_once(installed, InstallBudget);
+    // Room for every frame the header walk counted, a few copies over, and the decoder's own
+    // working memory.
+    const uint64_t pixels = std::max<uint64_t>(header.width * header.height, header.largestFrameArea) * header.frames;
+    const BudgetScope scope(static_cast<size_t>(pixels * 4 * 8 + (uint64_t{64} << 20)));
     auto picture = std::make_unique<Picture>();
     picture->format = format;
     SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

@@ -14,6 +14,8 @@
 #include <SDL_image.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -148,6 +150,26 @@ TEST(PictureDecode, BoundsAnAnimationsFramesTimesArea) {
     std::string claimed = Gif(4, 4, 2);
     for (size_t at : {size_t{6}, size_t{8}}) claimed[at] = '\0', claimed[at + 1] = '\x10';
     EXPECT_FALSE(pw::DecodePicture(claimed).picture);
+}
+
+// A fuzzer's find: SDL_image's GIF reader picks up a "," left in an image's data as a new frame
+// 65535 pixels wide that the block walk never saw; the decode budget fails that frame's two
+// gigabytes instead of handing them out.
+TEST(PictureDecode, AGifWhoseReaderFindsAGiantFrameInItsDataIsRefused) {
+    std::ifstream in(std::string(PW_PICTURE_CORPUS) + "/gif-frame-found-after-its-data.gif", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(bytes.size(), 1020u);
+    // Refused, or the frames that fit its 4 x 3 screen (the picture fuzz target, with its
+    // allocation limit, is what sees the giant asked for and refused).
+    pw::DecodedPicture d = pw::DecodePicture(bytes);
+    if (d.picture) {
+        EXPECT_EQ(d.picture->width, 4);
+        EXPECT_EQ(d.picture->height, 3);
+    } else {
+        EXPECT_NE(d.error.find("does not decode"), std::string::npos) << d.error;
+    }
+    // The budget ends with the decode: a good picture after it decodes as ever.
+    EXPECT_TRUE(pw::DecodePicture(Gif(64, 64, 4)).picture);
 }
 
 TEST(PictureDecode, NamesFindTheirPictureAndFrameUntilItIsLetGo) {
