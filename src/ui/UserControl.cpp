@@ -52,6 +52,9 @@ void UserControl::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
     ref("fadebg", fadebg);
     ref("deleteBtn", deleteBtn);
     ref("transform", transform);
+    ref("logo", logo);
+    logoSignedIn = pw::Fields::Float(f, "logoSignedIn", logoSignedIn);
+    logoSignedOut = pw::Fields::Float(f, "logoSignedOut", logoSignedOut);
     term = pw::Fields::String(f, "term", term);
     popupAddPref = pw::Fields::String(f, "popupAddPref", popupAddPref);
     if (f.contains("buttons") && f["buttons"].is_object())
@@ -97,10 +100,12 @@ void UserControl::Start() {
     Show(loginBtn, true);
     if (accounts.SignedIn()) {
         ShowSignedIn();
+        SettleLogo(true);
         // A tool bought for a level and not used by one is not carried over.
         engine.settings().DeleteKey(online::Keys::ScoreDubble);
         StartCoroutine(Login(false));
     } else {
+        SettleLogo(false);
         accounts.RemoveAccountKeys();
         Show(btnlogout, false);
         Show(btnranking, false);

@@ -39,6 +39,8 @@ public:
     std::string term;          // template of the terms-of-service pop-up
     std::string popupAddPref;  // template of the advertisement pop-up
     pw::ObjectRef transform;   // where those pop-ups are made
+    pw::ObjectRef logo;        // the title, which settles a little lower once a player is signed in
+    float logoSignedIn = -324, logoSignedOut = -300;  // its anchored heights in each case
 
     // Buttons of the account panel, by path, and the operation each starts (Submit, CallRegister,
     // MoveOut, MoveOutRegister, RegisterCheck, SendOtp, SelectMail, SelectPhone).
@@ -95,6 +97,7 @@ private:
     void ShowFailure();
     // The start screen of a signed-in player: Play (growing in) and Sign out, no guest buttons.
     void ShowSignedIn();
+    void SettleLogo(bool signedIn);
     void ShowInvite();
     void Wire(const pw::ObjectRef& button, void (UserControl::*action)());
     void WirePanel();

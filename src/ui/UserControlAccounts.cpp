@@ -119,7 +119,9 @@ void UserControl::ShowInvite() {
 void UserControl::MoveOut() {
     ShowInvite();
     if (pw::GameObject* panel = allGroup.get()) world().tweens().Start(panel, Slide(kPanelAway, pw::Ease::InBack));
-    if (online::AccountStore(world().engine()).SignedIn()) {
+    const bool signedIn = online::AccountStore(world().engine()).SignedIn();
+    SettleLogo(signedIn);
+    if (signedIn) {
         ShowSignedIn();
     } else {
         Show(trialBtn, true);
@@ -140,6 +142,19 @@ void UserControl::ShowSignedIn() {
         play->SetActive(true);
         world().tweens().Start(play, Grow(0.8f));
     }
+}
+
+void UserControl::SettleLogo(bool signedIn) {
+    pw::GameObject* title = logo.get();
+    if (!title) return;
+    pw::TweenSettings t;
+    t.property = pw::TweenProperty::AnchoredPosition;
+    t.to = {title->rect.anchoredPosition.x, signedIn ? logoSignedIn : logoSignedOut, 0};
+    t.duration = 1.5f;
+    t.delay = 0.2f;
+    t.ease = pw::Ease::OutBack;
+    world().tweens().Kill(title);
+    world().tweens().Start(title, t);
 }
 
 void UserControl::Submit() {

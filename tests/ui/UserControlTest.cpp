@@ -40,6 +40,25 @@ TEST_F(UserControlTest, TrialPlayStartsTheStoredLevelAsAGuest) {
     EXPECT_TRUE(engine().world().FindPath("Canvas/Panel/HudBar/Hearts")->activeInHierarchy());
 }
 
+TEST_F(UserControlTest, TheTitleSettlesLowerForASignedInPlayerThanForAGuest) {
+    struct Case {
+        bool signedIn;
+        float height;
+    };
+    for (const Case& c : {Case{false, -300}, Case{true, -324}}) {
+        SCOPED_TRACE(c.signedIn ? "signed in" : "signed out");
+        engine().settings().SetString("term", "term");
+        if (c.signedIn) engine().settings().SetString("login", "1");
+        else engine().settings().DeleteKey("login");
+        engine().LoadScene("main");
+        engine().RunFrame();
+        engine().Advance(2.0);
+        pw::GameObject* logo = engine().world().FindPath("Canvas/Logo");
+        ASSERT_NE(logo, nullptr);
+        EXPECT_NEAR(logo->rect.anchoredPosition.y, c.height, 0.01f);
+    }
+}
+
 TEST_F(UserControlTest, TheBackKeyLeavesTheGameFromTheStartScreenUnlessAPopupIsOpen) {
     // A first start's terms of service are a pop-up too; this player agreed to them before.
     engine().settings().SetString("term", "term");
