@@ -1,7 +1,7 @@
 // The service's content in a real window against the real service: the start screen with the
 // service's background, the update prompt, the terms of service and an advertisement; saved as
 // PNGs in the build tree (tests/app/screenshots).
-#include "../support/Screenshots.h"
+#include "../support/ServiceWindowGame.h"
 #include "app/GameApp.h"
 
 #include "../server/ServerFixture.h"
@@ -17,37 +17,11 @@ namespace {
 
 using pwtest::json;
 
-class ContentScreenshotTest : public pwtest::ServerFixture {
+class ContentScreenshotTest : public pwtest::ServiceWindowGame {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-        ServerFixture::SetUp();
-        gameDir = dataDir + "-game";
-        std::filesystem::remove_all(gameDir);
-        GameOptions options;
-        options.engine.headless = true;
-        options.engine.seed = 11;
-        options.engine.dataDir = gameDir;
-        options.serverAddress = Base();
-        options.caFile = app->Tls().caCert;
-        game = std::make_unique<GameApp>(options);
-        std::string why;
-        ASSERT_TRUE(game->OpenDevices(why)) << why;
-    }
-    void TearDown() override {
-        game.reset();
-        std::filesystem::remove_all(gameDir);
-        if (app) ServerFixture::TearDown();
-    }
-    std::string Base() const { return "https://127.0.0.1:" + std::to_string(port); }
-    pw::Engine& engine() { return game->engine(); }
-    // Frames, then more until every transfer (requests and pictures) is over.
+    // Frames until every transfer (requests and pictures) is over, and a few for what they bring.
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine().RunFrame(1.0 / 60.0);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while ((engine().http().Running() > 0 || engine().pictures().InFlight() > 0 || engine().pictures().Waiting() > 0) &&
-               std::chrono::steady_clock::now() < end)
-            engine().RunFrame(1.0 / 60.0);
+        ServiceWindowGame::Frames(n);
         for (int i = 0; i < 3; ++i) engine().RunFrame(1.0 / 60.0);
     }
     void ServeVersion(const std::string& version) {
@@ -56,9 +30,6 @@ protected:
                       .status,
                   200);
     }
-    void Save(const std::string& name) { pw::test::SaveShot(engine(), name); }
-    std::string gameDir;
-    std::unique_ptr<GameApp> game;
 };
 
 TEST_F(ContentScreenshotTest, TheStartScreenWithTheServicesBackgroundThenTheTermsAndTheUpdatePrompt) {

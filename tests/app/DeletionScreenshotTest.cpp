@@ -1,7 +1,7 @@
 // The account deletion's question, its failure and its news on the start screen, and the
 // level screen's settings with their delete-account button, in a real window against the
 // real service; saved as PNGs in the build tree (tests/app/screenshots).
-#include "../support/Screenshots.h"
+#include "../support/ServiceWindowGame.h"
 #include "app/GameApp.h"
 
 #include "../server/ServerFixture.h"
@@ -14,40 +14,9 @@
 
 namespace {
 
-class DeletionScreenshotTest : public pwtest::ServerFixture {
+class DeletionScreenshotTest : public pwtest::ServiceWindowGame {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-        ServerFixture::SetUp();
-        gameDir = dataDir + "-game";
-        std::filesystem::remove_all(gameDir);
-        GameOptions options;
-        options.engine.seed = 11;
-        options.engine.dataDir = gameDir;
-        options.serverAddress = "https://127.0.0.1:" + std::to_string(port);
-        options.caFile = app->Tls().caCert;
-        game = std::make_unique<GameApp>(options);
-        std::string why;
-        ASSERT_TRUE(game->OpenDevices(why)) << why;
-    }
-    void TearDown() override {
-        game.reset();
-        std::filesystem::remove_all(gameDir);
-        if (app) ServerFixture::TearDown();
-    }
-    pw::Engine& engine() { return game->engine(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine().RunFrame(1.0 / 60.0);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (engine().http().Running() > 0 && std::chrono::steady_clock::now() < end) engine().RunFrame(1.0 / 60.0);
-    }
-    void Press(const std::string& path) {
-        pw::GameObject* o = engine().world().FindPath(path);
-        ASSERT_NE(o, nullptr) << path;
-        ASSERT_TRUE(o->activeInHierarchy()) << path;
-        o->GetComponent<pw::Button>()->Click();
-        Frames(1);
-    }
+    DeletionScreenshotTest() { headless = false; }
     void SignIn() {
         // The terms were agreed to at an earlier start; the sign-in shows them again.
         engine().settings().SetString("term", "term");
@@ -62,8 +31,6 @@ protected:
         Press("Canvas/AllGroup/LoginGroup/Send");
         Frames(90);
     }
-    std::string gameDir;
-    std::unique_ptr<GameApp> game;
 };
 
 TEST_F(DeletionScreenshotTest, TheQuestionAndTheNewsOnTheStartScreen) {

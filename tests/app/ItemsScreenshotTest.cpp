@@ -2,7 +2,7 @@
 // its counts, a box opening with its reward on the way to the tool, and the tool panel Play
 // offers, also after the service refused the tool, and the inventory with no box left; saved as PNGs in the build tree
 // (tests/app/screenshots).
-#include "../support/Screenshots.h"
+#include "../support/ServiceWindowGame.h"
 #include "app/GameApp.h"
 
 #include "../server/ServerFixture.h"
@@ -16,51 +16,14 @@
 
 namespace {
 
-class ItemsScreenshotTest : public pwtest::ServerFixture {
+class ItemsScreenshotTest : public pwtest::ServiceWindowGame {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-        ServerFixture::SetUp();
-        gameDir = dataDir + "-game";
-        std::filesystem::remove_all(gameDir);
-        GameOptions options;
-        options.engine.headless = true;
-        options.engine.seed = 11;
-        options.engine.dataDir = gameDir;
-        options.serverAddress = "https://127.0.0.1:" + std::to_string(port);
-        options.caFile = app->Tls().caCert;
-        game = std::make_unique<GameApp>(options);
-        std::string why;
-        ASSERT_TRUE(game->OpenDevices(why)) << why;
-        // The terms were agreed to on an earlier start.
-        engine().settings().SetString(online::Keys::Term, "term");
+        ServiceWindowGame::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // The terms were agreed to on an earlier start: the shots show the screens behind them.
+        engine().settings().SetString("term", "term");
     }
-    void TearDown() override {
-        game.reset();
-        std::filesystem::remove_all(gameDir);
-        if (app) ServerFixture::TearDown();
-    }
-    pw::Engine& engine() { return game->engine(); }
-    // Frames of game time, then more until no transfer is in flight.
-    void Frames(int n, bool untilQuiet = true) {
-        for (int i = 0; i < n; ++i) engine().RunFrame(1.0 / 60.0);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (untilQuiet && engine().http().Running() > 0 && std::chrono::steady_clock::now() < end)
-            engine().RunFrame(1.0 / 60.0);
-    }
-    void Press(const std::string& path) {
-        pw::GameObject* o = engine().world().FindPath(path);
-        ASSERT_NE(o, nullptr) << path;
-        o->GetComponent<pw::Button>()->Click();
-        Frames(1);
-    }
-    void Type(const std::string& path, const std::string& text) {
-        pw::GameObject* o = engine().world().FindPath(path);
-        ASSERT_NE(o, nullptr) << path;
-        o->GetComponent<pw::InputField>()->SetText(text);
-    }
-    std::string gameDir;
-    std::unique_ptr<GameApp> game;
 };
 
 TEST_F(ItemsScreenshotTest, TheInventoryWithItsCountsABoxOpeningAndTheToolOffer) {
