@@ -4,7 +4,7 @@
 // real service over HTTPS on loopback, with the real settings and a keyring of the test's own.
 #include "app/ScriptRunner.h"
 
-#include "../server/ServerFixture.h"
+#include "../support/OnlineGame.h"
 #include "level/LevelManager.h"
 #include "online/HeartControl.h"
 #include "ui/AnimationManager.h"
@@ -19,45 +19,8 @@ namespace {
 
 using pwtest::json;
 
-class HeartsTest : public pwtest::ServerFixture {
+class HeartsTest : public pwtest::OnlineGame {
 protected:
-    void SetUp() override {
-        ServerFixture::SetUp();
-        gameDir = dataDir + "-game";
-        std::filesystem::remove_all(gameDir);
-        runner.reset();
-        GameOptions options;
-        options.engine.dataDir = gameDir;
-        options.serverAddress = "https://127.0.0.1:" + std::to_string(port);
-        options.caFile = app->Tls().caCert;
-        runner = std::make_unique<ScriptRunner>(out, err, options);
-    }
-    void TearDown() override {
-        runner.reset();
-        std::filesystem::remove_all(gameDir);
-        ServerFixture::TearDown();
-    }
-    // Runs the script, then frames until no transfer is in flight (sign-in hashes a password
-    // on the service, which takes real time).
-    void Run(const std::string& script) {
-        std::istringstream in(script);
-        ASSERT_EQ(runner->Run(in, "test"), 0) << err.str();
-        // A reply can start the next request a frame later (the heart count after the sign-in),
-        // so the network counts as quiet only after some frames without a transfer.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        pw::Engine& engine = runner->app()->engine();
-        for (int quiet = 0; quiet < 10 && std::chrono::steady_clock::now() < end;) {
-            quiet = engine.http().Running() > 0 ? 0 : quiet + 1;
-            engine.RunFrame();
-        }
-    }
-    // Signs in from the start screen's form and waits for the sign-in and the heart count.
-    void SignIn(const std::string& name = "ann@example.com") {
-        Run("scene main\npress Canvas/Login\nwait 0.6\ntype Canvas/AllGroup/LoginGroup/Username " + name +
-            "\ntype Canvas/AllGroup/LoginGroup/Password " + kPassword + "\npress Canvas/AllGroup/LoginGroup/Send\n");
-        Run("wait 1.2\n");  // Play grows in after the panel leaves
-    }
-    json Dump() { return runner->Dump(); }
     int Requests(const char* path) {
         int count = 0;
         for (const json& r : json::parse(Get("/__test/requests").body))
@@ -66,10 +29,6 @@ protected:
     }
     int ServerHearts(const Player& player) { return pwtest::Available(Get(std::string(online::Paths::CheckHeart) + player.Query())); }
     pw::StoredSettings& Settings() { return runner->app()->engine().settings(); }
-
-    std::string gameDir;
-    std::ostringstream out, err;
-    std::unique_ptr<ScriptRunner> runner;
 };
 
 TEST_F(HeartsTest, PlaySpendsAHeartOnTheServiceAndBothScreensShowTheCountItGives) {

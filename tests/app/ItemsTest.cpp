@@ -4,7 +4,7 @@
 // service over HTTPS on loopback, with the real settings and a keyring of the test's own.
 #include "app/ScriptRunner.h"
 
-#include "../server/ServerFixture.h"
+#include "../support/OnlineGame.h"
 #include "level/LevelManager.h"
 #include "online/ItemsManager.h"
 #include "online/WebApi.h"
@@ -20,47 +20,13 @@ namespace {
 
 using pwtest::json;
 
-class ItemsTest : public pwtest::ServerFixture {
+class ItemsTest : public pwtest::OnlineGame {
 protected:
-    void SetUp() override {
-        ServerFixture::SetUp();
-        gameDir = dataDir + "-game";
-        std::filesystem::remove_all(gameDir);
-        GameOptions options;
-        options.engine.dataDir = gameDir;
-        options.serverAddress = "https://127.0.0.1:" + std::to_string(port);
-        options.caFile = app->Tls().caCert;
-        runner = std::make_unique<ScriptRunner>(out, err, options);
-    }
-    void TearDown() override {
-        runner.reset();
-        std::filesystem::remove_all(gameDir);
-        ServerFixture::TearDown();
-    }
-    // Runs the script, then frames until the network has been quiet for a while (a reply can
-    // start the next request a frame later).
-    void Run(const std::string& script) {
-        std::istringstream in(script);
-        ASSERT_EQ(runner->Run(in, "test"), 0) << err.str();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        pw::Engine& engine = runner->app()->engine();
-        for (int quiet = 0; quiet < 10 && std::chrono::steady_clock::now() < end;) {
-            quiet = engine.http().Running() > 0 ? 0 : quiet + 1;
-            engine.RunFrame();
-        }
-    }
-    void SignIn() {
-        Run("scene main\npress Canvas/Login\nwait 0.6\ntype Canvas/AllGroup/LoginGroup/Username ann@example.com\n"
-            "type Canvas/AllGroup/LoginGroup/Password " +
-            std::string(kPassword) + "\npress Canvas/AllGroup/LoginGroup/Send\n");
-        Run("wait 1.2\n");
-    }
     // The panel shown, then the box button pressed; waits through the 0.5 s before the box opens
     // and the request.
     void OpenABox() {
         Run("press Canvas/Bag\nwait 0.6\npress CanvasGlobal/Inventory/Open\nwait 0.6\n");
     }
-    json Dump() { return runner->Dump(); }
     json Inventory() { return Dump()["online"]["inventory"]; }
     int Requests(const char* path, const std::string& queryPart = "") {
         int count = 0;
@@ -100,10 +66,6 @@ protected:
         Run("seed 7\n" + board + "swap 2 8 right\nsettle\n");
         return Dump()["score"].get<int>() - before;
     }
-
-    std::string gameDir;
-    std::ostringstream out, err;
-    std::unique_ptr<ScriptRunner> runner;
 };
 
 TEST_F(ItemsTest, SignInAsksForTheCountsAndTheInventoryShowsOnlyTheToolsHeld) {

@@ -3,7 +3,7 @@
 // loopback, with the real settings and a keyring of the test's own.
 #include "app/ScriptRunner.h"
 
-#include "../server/ServerFixture.h"
+#include "../support/OnlineGame.h"
 #include "core/GameState.h"
 #include "level/LevelManager.h"
 #include "online/AdvertControl.h"
@@ -23,43 +23,8 @@ namespace {
 
 using pwtest::json;
 
-class RankingTest : public pwtest::ServerFixture {
+class RankingTest : public pwtest::OnlineGame {
 protected:
-    void SetUp() override {
-        ServerFixture::SetUp();
-        gameDir = dataDir + "-game";
-        std::filesystem::remove_all(gameDir);
-        GameOptions options;
-        options.engine.dataDir = gameDir;
-        options.serverAddress = "https://127.0.0.1:" + std::to_string(port);
-        options.caFile = app->Tls().caCert;
-        runner = std::make_unique<ScriptRunner>(out, err, options);
-    }
-    void TearDown() override {
-        runner.reset();
-        std::filesystem::remove_all(gameDir);
-        ServerFixture::TearDown();
-    }
-    pw::Engine& Engine() { return runner->app()->engine(); }
-    // Runs the script, then frames until the network has been quiet for a few frames (a reply
-    // can start the next request a frame later; sign-in hashes a password in real time).
-    void Run(const std::string& script) {
-        std::istringstream in(script);
-        ASSERT_EQ(runner->Run(in, "test"), 0) << err.str();
-        Quiet();
-    }
-    void Quiet() {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        for (int quiet = 0; quiet < 10 && std::chrono::steady_clock::now() < end;) {
-            quiet = Engine().http().Running() > 0 ? 0 : quiet + 1;
-            Engine().RunFrame();
-        }
-    }
-    void SignIn(const std::string& name = "ann@example.com") {
-        Run("scene main\npress Canvas/Login\nwait 0.6\ntype Canvas/AllGroup/LoginGroup/Username " + name +
-            "\ntype Canvas/AllGroup/LoginGroup/Password " + kPassword + "\npress Canvas/AllGroup/LoginGroup/Send\n");
-        Run("wait 1.2\n");
-    }
     // Ends the level in play with this score, which opens the result panel.
     void Win(int score) {
         ASSERT_NE(LevelManager::THIS, nullptr);
@@ -67,26 +32,20 @@ protected:
         LevelManager::THIS->gameStatus(GameState::Win);
         Quiet();
     }
-    std::vector<json> Requests(const char* path) {
-        std::vector<json> found;
-        for (const json& r : json::parse(Get("/__test/requests").body))
-            if (r["path"] == path) found.push_back(r);
-        return found;
-    }
     void Fault(const char* path, int status, const std::string& body, int times = 1) {
         ASSERT_EQ(PostJson("/__test/fault", {{"path", path}, {"status", status}, {"body", body}, {"times", times}}).status, 200);
     }
     json Ranking() { return runner->Dump()["online"]["ranking"]; }
     Leaderboard* Panel() {
-        pw::GameObject* o = Engine().world().FindPath("CanvasGlobal/Leaderboard");
+        pw::GameObject* o = engine().world().FindPath("CanvasGlobal/Leaderboard");
         return o && !o->destroyed() ? o->GetComponent<Leaderboard>() : nullptr;
     }
     ScoreControl* Upload() {
-        pw::GameObject* o = Engine().world().FindPath("CanvasGlobal/MenuComplete");
+        pw::GameObject* o = engine().world().FindPath("CanvasGlobal/MenuComplete");
         return o ? o->GetComponent<ScoreControl>() : nullptr;
     }
     bool Shown(const std::string& path) {
-        const pw::GameObject* o = Engine().world().FindPath(path);
+        const pw::GameObject* o = engine().world().FindPath(path);
         return o && o->activeInHierarchy();
     }
     void SaveScore(const Player& p, int score) {
@@ -96,10 +55,6 @@ protected:
     static std::string RankingBody(const json& rows) {
         return json{{"status", "success"}, {"message", ""}, {"data", rows}}.dump();
     }
-
-    std::string gameDir;
-    std::ostringstream out, err;
-    std::unique_ptr<ScriptRunner> runner;
 };
 
 TEST_F(RankingTest, TheResultPanelSendsTheLevelScoreEachTimeItOpens) {
@@ -120,18 +75,18 @@ TEST_F(RankingTest, TheResultPanelSendsTheLevelScoreEachTimeItOpens) {
     EXPECT_EQ(ranking["data"][0]["score"], "4321");
 
     // Showing the panel again sends the score again.
-    pw::GameObject* panel = Engine().world().FindPath("CanvasGlobal/MenuComplete");
+    pw::GameObject* panel = engine().world().FindPath("CanvasGlobal/MenuComplete");
     panel->SetActive(false);
     panel->SetActive(true);
     Quiet();
     EXPECT_EQ(Requests(online::Paths::SaveScore).size(), 2u);
 
     // The token goes in the query, never into the log or any other file of the data folder.
-    const std::optional<online::userdata> account = online::AccountStore(Engine()).Account();
+    const std::optional<online::userdata> account = online::AccountStore(engine()).Account();
     ASSERT_TRUE(account && account->user_token);
     EXPECT_EQ(pw::Log::Recent(500).find(*account->user_token), std::string::npos);
     EXPECT_NE(pw::Log::Recent(500).find("result SaveScore"), std::string::npos);
-    Engine().settings().Save();
+    engine().settings().Save();
     std::string bytes;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(gameDir)) {
         if (!entry.is_regular_file()) continue;
@@ -148,7 +103,7 @@ TEST_F(RankingTest, WithoutAServiceTheUploadAndTheRankingFailQuietly) {
     SignIn();
     Run("level 1\n");
     // Nothing listens on this port.
-    Engine().SetServerAddress("https://127.0.0.1:9");
+    engine().SetServerAddress("https://127.0.0.1:9");
     Win(640);
     Run("press CanvasGlobal/MenuComplete/Image/Ranking\nwait 1\n");
     const json d = runner->Dump();
@@ -157,7 +112,7 @@ TEST_F(RankingTest, WithoutAServiceTheUploadAndTheRankingFailQuietly) {
     EXPECT_TRUE(d["online"]["ranking"]["panel"]["rows"].empty());
     EXPECT_TRUE(d["online"]["ranking"]["panel"]["refresh"]);
     EXPECT_TRUE(d["online"]["account"]);
-    EXPECT_EQ(Engine().settings().GetInt("Score1", 0), 640);
+    EXPECT_EQ(engine().settings().GetInt("Score1", 0), 640);
     EXPECT_NE(pw::Log::Recent(60).find("ranking failed"), std::string::npos);
 }
 
@@ -195,12 +150,12 @@ TEST_F(RankingTest, OnlyAccountsOfTypeTwoOrMoreSeeTheInvite) {
         ASSERT_EQ(PostJson("/__test/reset", json::object()).status, 200);
         NewPlayer("ann@example.com", {{"hearts", 3}, {"type", type}});
         Run("scene main\n");
-        online::AccountStore(Engine()).RemoveAccountKeys();
+        online::AccountStore(engine()).RemoveAccountKeys();
         SignIn();
         // After the sign-in, on the start screen, the invite grows to its size.
         EXPECT_EQ(Shown("Canvas/Invite"), type >= 2);
         if (type >= 2) {
-            EXPECT_NEAR(Engine().world().FindPath("Canvas/Invite")->localScale.x, 0.3517291f, 1e-4);
+            EXPECT_NEAR(engine().world().FindPath("Canvas/Invite")->localScale.x, 0.3517291f, 1e-4);
         }
         Run("level 1\n");
         Win(100);
@@ -245,7 +200,7 @@ TEST_F(RankingTest, AnAdvertisementAfterTheUploadIsOfferedWhateverItsFlagSays) {
         log = log.substr(log.rfind(mark));
         ASSERT_NE(Upload(), nullptr);
         ASSERT_TRUE(Upload()->dataAd.has_value());
-        pw::GameObject* popup = Engine().world().FindPath("CanvasGlobal/MenuComplete/PopupAdd");
+        pw::GameObject* popup = engine().world().FindPath("CanvasGlobal/MenuComplete/PopupAdd");
         if (c.logged.empty()) {
             EXPECT_EQ(log.find("advertisement after the upload"), std::string::npos) << log;
             EXPECT_EQ(popup, nullptr);
@@ -288,7 +243,7 @@ TEST_F(RankingTest, AFailedUploadLeavesTheGameAndThePlayersDataAsTheyWere) {
         EXPECT_FALSE(Upload()->dataAd && Upload()->dataAd->popup) << "no advertisement";
         EXPECT_TRUE(d["online"]["signedIn"]);
         EXPECT_TRUE(d["online"]["account"]);
-        EXPECT_EQ(Engine().settings().GetInt("Score1", 0), 300);
+        EXPECT_EQ(engine().settings().GetInt("Score1", 0), 300);
     }
     // Nothing is kept to send again later.
     Run("wait 5\n");
@@ -447,25 +402,25 @@ TEST_F(RankingTest, AtMostAHundredRowsAreLaidOutAndTheListScrolls) {
     Leaderboard* panel = Panel();
     ASSERT_NE(panel, nullptr);
     const pw::GameObject* content = panel->content.get();
-    const pw::ScreenRect area = pw::UILayout::RectOf(*content, Engine().ScreenSize());
+    const pw::ScreenRect area = pw::UILayout::RectOf(*content, engine().ScreenSize());
     for (int i = 0; i < 200; ++i) {
-        Engine().input().MoveTo(area.centre);
-        Engine().input().wheel = -1;
-        Engine().RunFrame();
+        engine().input().MoveTo(area.centre);
+        engine().input().wheel = -1;
+        engine().RunFrame();
     }
     shown = Ranking()["panel"]["rows"];
     EXPECT_FALSE(shown[0]["visible"]);
     EXPECT_TRUE(shown[99]["visible"]);
     // A finger dragging down the list brings the first rows back.
-    pw::Input& input = Engine().input();
+    pw::Input& input = engine().input();
     input.Press(area.centre);
-    Engine().RunFrame();
+    engine().RunFrame();
     for (int step = 1; step <= 40; ++step) {
         input.MoveTo({area.centre.x, area.centre.y + step * 400.0f});
-        Engine().RunFrame();
+        engine().RunFrame();
     }
     input.Release(input.pointer);
-    Engine().RunFrame();
+    engine().RunFrame();
     shown = Ranking()["panel"]["rows"];
     EXPECT_TRUE(shown[0]["visible"]);
     EXPECT_FALSE(shown[99]["visible"]);
@@ -543,7 +498,7 @@ TEST_F(RankingTest, TheLevelRankingGoesHomeOrPlaysAgainByTheHeartsLeft) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(PostJson("/__test/reset", json::object()).status, 200);
         Run("scene main\n");
-        online::AccountStore(Engine()).RemoveAccountKeys();
+        online::AccountStore(engine()).RemoveAccountKeys();
         if (c.hearts >= 0) {
             NewPlayer("ann@example.com", {{"hearts", c.hearts}});
             SignIn();
@@ -557,10 +512,10 @@ TEST_F(RankingTest, TheLevelRankingGoesHomeOrPlaysAgainByTheHeartsLeft) {
         ASSERT_NE(Panel(), nullptr);
         EXPECT_FALSE(Panel()->isHome);
         EXPECT_TRUE(Shown("CanvasGlobal/Leaderboard/Popup/GroupGame"));
-        Engine().clock().timeScale = 0;
+        engine().clock().timeScale = 0;
         Run(std::string("press CanvasGlobal/Leaderboard/Popup/GroupGame/") + c.button + "\nwait 0.5\n");
         EXPECT_EQ(runner->Dump()["scene"], c.scene);
-        EXPECT_EQ(Engine().clock().timeScale, 1);
+        EXPECT_EQ(engine().clock().timeScale, 1);
     }
 }
 
