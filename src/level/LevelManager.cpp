@@ -55,10 +55,7 @@ void LevelManager::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
     ExtraFailedMoves = pw::Fields::Int(f, "ExtraFailedMoves", ExtraFailedMoves);
     ExtraFailedSecs = pw::Fields::Int(f, "ExtraFailedSecs", ExtraFailedSecs);
     FailedCost = pw::Fields::Int(f, "FailedCost", FailedCost);
-    auto ref = [&](const char* key, pw::ObjectRef& into) {
-        if (f.contains(key) && f[key].is_string())
-            ctx.Reference(f[key].get<std::string>(), [&into](pw::GameObject* o) { into = pw::ObjectRef(o); });
-    };
+    auto ref = [&](const char* key, pw::ObjectRef& into) { ctx.ReferenceField(f, key, into); };
     ref("Level", Level);
     ref("LevelsMap", LevelsMap);
     ref("heartGroup", heartGroup);

@@ -40,10 +40,7 @@ AdvertControl* AdvertControl::Create(pw::World& world, const std::string& templa
 }
 
 void AdvertControl::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
-    auto ref = [&](const char* key, pw::ObjectRef& into) {
-        if (f.contains(key) && f[key].is_string())
-            ctx.Reference(f[key].get<std::string>(), [&into](pw::GameObject* o) { into = pw::ObjectRef(o); });
-    };
+    auto ref = [&](const char* key, pw::ObjectRef& into) { ctx.ReferenceField(f, key, into); };
     ref("popupAdd", popupAdd);
     ref("gifImage", gifImage);
     ref("loading", loading);

@@ -18,10 +18,7 @@ void Show(const pw::ObjectRef& ref, bool shown) {
 }  // namespace
 
 void DeleteManager::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
-    auto ref = [&](const char* key, pw::ObjectRef& into) {
-        if (f.contains(key) && f[key].is_string())
-            ctx.Reference(f[key].get<std::string>(), [&into](pw::GameObject* o) { into = pw::ObjectRef(o); });
-    };
+    auto ref = [&](const char* key, pw::ObjectRef& into) { ctx.ReferenceField(f, key, into); };
     ref("msg", msg);
     ref("image", image);
     ref("fadebg", fadebg);

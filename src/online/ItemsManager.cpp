@@ -87,10 +87,7 @@ pw::TweenSettings Fade(float alpha, float seconds, std::function<void()> done = 
 }  // namespace
 
 void ItemsManager::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
-    auto ref = [&](const char* key, pw::ObjectRef& into) {
-        if (f.contains(key) && f[key].is_string())
-            ctx.Reference(f[key].get<std::string>(), [&into](pw::GameObject* o) { into = pw::ObjectRef(o); });
-    };
+    auto ref = [&](const char* key, pw::ObjectRef& into) { ctx.ReferenceField(f, key, into); };
     ref("bag", bag);
     ref("totalCandy", totalCandy);
     ref("popup", popup);

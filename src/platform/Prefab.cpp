@@ -26,6 +26,12 @@ void LoadContext::Reference(std::string path, std::function<void(GameObject*)> s
     pending.emplace_back(std::move(path), std::move(set));
 }
 
+void LoadContext::ReferenceField(const nlohmann::json& fields, const char* key, ObjectRef& into) {
+    auto it = fields.find(key);
+    if (it == fields.end() || !it->is_string()) return;
+    Reference(it->get<std::string>(), [&into](GameObject* o) { into = ObjectRef(o); });
+}
+
 void LoadContext::ResolveAll() {
     for (auto& [path, set] : pending) {
         GameObject* found = nullptr;

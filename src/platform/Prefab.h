@@ -39,6 +39,9 @@ public:
     // Calls `set` with the object at `path` once the tree is complete. A path starting with
     // "/" is taken from the scene's top-level objects, any other from the template's root.
     void Reference(std::string path, std::function<void(GameObject*)> set);
+    // The same for the path held by the text field `key` of a component's fields, pointing
+    // `into` at its object; a missing or non-text field leaves `into` as it is.
+    void ReferenceField(const nlohmann::json& fields, const char* key, ObjectRef& into);
     void Fail(const std::string& why) { errors.push_back(why); }
     void SetRoot(GameObject* treeRoot) { root = treeRoot; }
     bool HasPendingReferences() const { return !pending.empty(); }

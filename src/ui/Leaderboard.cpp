@@ -35,10 +35,7 @@ pw::TweenSettings ScaleTo(float scale, pw::Ease ease, std::function<void()> done
 }  // namespace
 
 void Leaderboard::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
-    auto ref = [&](const char* key, pw::ObjectRef& into) {
-        if (f.contains(key) && f[key].is_string())
-            ctx.Reference(f[key].get<std::string>(), [&into](pw::GameObject* o) { into = pw::ObjectRef(o); });
-    };
+    auto ref = [&](const char* key, pw::ObjectRef& into) { ctx.ReferenceField(f, key, into); };
     ref("groupHome", groupHome);
     ref("groupGame", groupGame);
     ref("content", content);
@@ -262,10 +259,7 @@ void Leaderboard::Update() {
 
 void Gamecontrol::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
     leader = pw::Fields::String(f, "leader", leader);
-    auto ref = [&](const char* key, pw::ObjectRef& into) {
-        if (f.contains(key) && f[key].is_string())
-            ctx.Reference(f[key].get<std::string>(), [&into](pw::GameObject* o) { into = pw::ObjectRef(o); });
-    };
+    auto ref = [&](const char* key, pw::ObjectRef& into) { ctx.ReferenceField(f, key, into); };
     ref("button", button);
     ref("panelParent", panelParent);
 }

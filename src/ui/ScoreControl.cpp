@@ -12,10 +12,7 @@
 #include "sound/SoundBase.h"
 
 void ScoreControl::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
-    auto ref = [&](const char* key, pw::ObjectRef& into) {
-        if (f.contains(key) && f[key].is_string())
-            ctx.Reference(f[key].get<std::string>(), [&into](pw::GameObject* o) { into = pw::ObjectRef(o); });
-    };
+    auto ref = [&](const char* key, pw::ObjectRef& into) { ctx.ReferenceField(f, key, into); };
     ref("invite", invite);
     ref("rankingButton", rankingButton);
     leader = pw::Fields::String(f, "leader", leader);

@@ -47,10 +47,7 @@ void ReadList(const nlohmann::json& f, const char* key, std::vector<std::string>
 }  // namespace
 
 void ScoreItem::Configure(const nlohmann::json& f, pw::LoadContext& ctx) {
-    auto ref = [&](const char* key, pw::ObjectRef& into) {
-        if (f.contains(key) && f[key].is_string())
-            ctx.Reference(f[key].get<std::string>(), [&into](pw::GameObject* o) { into = pw::ObjectRef(o); });
-    };
+    auto ref = [&](const char* key, pw::ObjectRef& into) { ctx.ReferenceField(f, key, into); };
     ref("numberwin", numberwin);
     ref("numberlose", numberlose);
     ref("grouWin", grouWin);
