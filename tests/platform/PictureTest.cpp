@@ -20,6 +20,7 @@
 namespace {
 
 using pwtest::json;
+using pwtest::Base64;
 
 // width x height RGBA pixels, every pixel `rgba`.
 std::string Pixels(int w, int h, uint32_t rgba) {
@@ -267,20 +268,6 @@ TEST_F(PictureDownloadsTest, JudgesTheBytesNotTheAddressOrTheReplysType) {
     // PNG bytes at a ".gif" address sent as text/html are a PNG; HTML sent as image/png is
     // no picture; a broken GIF is refused with its reason.
     const std::string png = Png(6, 3);
-    auto Base64 = [](const std::string& bytes) {
-        static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        std::string out;
-        for (size_t i = 0; i < bytes.size(); i += 3) {
-            uint32_t n = static_cast<uint8_t>(bytes[i]) << 16;
-            if (i + 1 < bytes.size()) n |= static_cast<uint8_t>(bytes[i + 1]) << 8;
-            if (i + 2 < bytes.size()) n |= static_cast<uint8_t>(bytes[i + 2]);
-            out += digits[n >> 18 & 63];
-            out += digits[n >> 12 & 63];
-            out += i + 1 < bytes.size() ? digits[n >> 6 & 63] : '=';
-            out += i + 2 < bytes.size() ? digits[n & 63] : '=';
-        }
-        return out;
-    };
     Fault({{"path", "/static/ad.gif"}, {"status", 200}, {"body_base64", Base64(png)}, {"content_type", "text/html"}});
     Fault({{"path", "/static/ad.png"}, {"status", 200}, {"body", "<html>hello</html>"}, {"content_type", "image/png"}});
     Fault({{"path", "/static/avatar.png"}, {"status", 200}, {"body_base64", Base64(Gif(4, 4, 2).substr(0, 40))},
