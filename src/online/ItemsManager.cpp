@@ -140,9 +140,8 @@ void ItemsManager::Update() {
     const pw::GameObject* panel = popup.get();
     if (!panel || !panel->activeInHierarchy()) return;
     pw::Input& input = world().engine().input();
-    if (!input.KeyReleased(pw::Key::Back)) return;
     // The open panel takes the back key, so the start screen does not read it as "leave".
-    input.keysReleased.erase(static_cast<int>(pw::Key::Back));
+    if (!input.TakeKeyRelease(pw::Key::Back)) return;
     ClosePanel();
 }
 

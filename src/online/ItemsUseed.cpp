@@ -41,9 +41,8 @@ void ItemsUseed::Start() {
 
 void ItemsUseed::Update() {
     pw::Input& input = world().engine().input();
-    if (!input.KeyReleased(pw::Key::Back)) return;
     // Back leaves the offer without starting the level; the start screen stays.
-    input.keysReleased.erase(static_cast<int>(pw::Key::Back));
+    if (!input.TakeKeyRelease(pw::Key::Back)) return;
     world().Destroy(gameObject());
 }
 

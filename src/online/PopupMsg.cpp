@@ -43,10 +43,9 @@ void PopupMsg::Start() {
 void PopupMsg::Update() {
     if (!Shown()) return;
     pw::Input& input = world().engine().input();
-    if (!input.KeyReleased(pw::Key::Back)) return;
     // The message takes the key: the panel under it, or the start screen, must not read it as
     // their own back (which would close the settings or leave the game).
-    input.keysReleased.erase(static_cast<int>(pw::Key::Back));
+    if (!input.TakeKeyRelease(pw::Key::Back)) return;
     if (ststus == Status::Success) ClosePopup();
     else Close();
 }

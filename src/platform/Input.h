@@ -22,6 +22,9 @@ struct Input {
     int erased = 0;      // presses of the erase key this frame, repeats included
 
     bool KeyReleased(Key k) const { return keysReleased.count(static_cast<int>(k)) > 0; }
+    // Answers a release and takes it, so what is updated after the taker this frame (the
+    // screen under a pop-up) does not answer it too.
+    bool TakeKeyRelease(Key k) { return keysReleased.erase(static_cast<int>(k)) > 0; }
 
     // For the frame loop and for scripted play.
     void BeginFrame() {

@@ -202,7 +202,7 @@ void AnimationManager::Update() {
     pw::Input& input = world().engine().input();
     if (!input.KeyReleased(pw::Key::Back) || !Topmost()) return;
     // The panel takes the key: the level under it must not read it as its own back too.
-    input.keysReleased.erase(static_cast<int>(pw::Key::Back));
+    input.TakeKeyRelease(pw::Key::Back);
     CloseMenu();
 }
 

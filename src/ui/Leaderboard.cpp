@@ -233,9 +233,8 @@ void Leaderboard::ScrollBy(float amount) {
 void Leaderboard::Update() {
     pw::Engine& engine = world().engine();
     pw::Input& input = engine.input();
-    if (input.KeyReleased(pw::Key::Back)) {
-        // The panel takes the key: the screen under it must not read it as its own back too.
-        input.keysReleased.erase(static_cast<int>(pw::Key::Back));
+    // The panel takes the key: the screen under it must not read it as its own back too.
+    if (input.TakeKeyRelease(pw::Key::Back)) {
         Close();
         return;
     }
